@@ -1,0 +1,70 @@
+#include "Unit1.h"
+
+#include "dice/RollCell.h"
+#include "dice/RollTable.h"
+
+#include <QLayout>
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    ui.setupUi(this);
+    // What a form description cannot hold: a fixed size and no maximize button.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    dice::SeedDice();
+    dice::FillRollTable([this](int column, int row, const std::string &text) {
+        ui.RollTable->setCell(column, row, QString::fromStdString(text));
+    });
+}
+
+void TForm1::RollTableSelectCell(int ACol, int ARow)
+{
+    const std::int32_t customSides = ACol == dice::CustomDieColumn ? ui.SpinEdit1->value() : 0;
+    const std::int32_t modifier = ui.Modif->value();
+    const std::string resultText = ui.RollTotal->text().toStdString();
+    const bool add = ui.cbAdd->isChecked();
+    const dice::RollOutput roll = dice::RollCell({.column = ACol,
+                                                  .row = ARow,
+                                                  .customSides = customSides,
+                                                  .modifier = modifier,
+                                                  .add = add,
+                                                  .resultText = resultText,
+                                                  .resultLeft = ui.RollTotal->x()});
+    ui.RollTotal->move(roll.resultLeft, ui.RollTotal->y());
+    ui.RollTotal->setText(QString::fromStdString(roll.resultText));
+}
+
+void TForm1::RollTableMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+{
+    const std::optional<StringGrid::Cell> cell = ui.RollTable->cellAt({X, Y});
+    if (!cell || !dice::IsBodyCell(cell->col, cell->row))
+        return;
+    RollTableSelectCell(cell->col, cell->row);
+    // No body cell stays marked after a roll.
+    ui.RollTable->setCurrentCell({0, 0});
+}
+
+void TForm1::Button1Click()
+{
+    ui.RollTotal->setText("Hod");
+    ui.cbAdd->setChecked(false);
+    ui.Modif->setValue(0);
+}
+
+void TForm1::Konec1Click()
+{
+    close();
+}
+
+void TForm1::Npovda2Click()
+{
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui_Unit1.h"
+
+#include <QMainWindow>
+
+// The main window: the roll table, the fields a roll reads and the result box.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    void RollTableSelectCell(int ACol, int ARow);
+
+private slots:
+    void RollTableMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Button1Click();
+    void Konec1Click();
+    void Npovda2Click();
+
+private:
+    void FormCreate();
+
+    Ui::TForm1 ui;
+};
+
+extern TForm1 *Form1;

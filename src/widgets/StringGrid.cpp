@@ -1,0 +1,312 @@
+#include "StringGrid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor BodyLineColor{192, 192, 192};
+const QColor FixedLineColor{0, 0, 0};
+constexpr int GridLine = 1;
+constexpr int TextInset = 2;
+
+} // namespace
+
+StringGrid::StringGrid(QWidget *parent)
+    : QFrame(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString StringGrid::colWidths() const
+{
+    QStringList widths;
+    for (int width : m_colWidths)
+        widths << QString::number(width);
+    return widths.join(' ');
+}
+
+void StringGrid::setColWidths(const QString &widths)
+{
+    m_colWidths.clear();
+    for (const QString &width : widths.split(' ', Qt::SkipEmptyParts))
+        m_colWidths << std::max(0, width.toInt());
+    clearCells();
+}
+
+void StringGrid::setRowCount(int count)
+{
+    m_rowCount = std::max(0, count);
+    clearCells();
+}
+
+void StringGrid::setRowHeight(int height)
+{
+    m_rowHeight = std::max(0, height);
+    update();
+}
+
+void StringGrid::clearCells()
+{
+    m_cells = QList<QString>(colCount() * m_rowCount);
+    update();
+}
+
+QString StringGrid::cell(int col, int row) const
+{
+    return m_cells.value(row * colCount() + col);
+}
+
+void StringGrid::setCell(int col, int row, const QString &text)
+{
+    m_cells[row * colCount() + col] = text;
+    update(cellRect({col, row}));
+}
+
+void StringGrid::setCurrentCell(Cell cell)
+{
+    if (cell == m_current)
+        return;
+    update(cellRect(m_current));
+    m_current = cell;
+    update(cellRect(m_current));
+}
+
+int StringGrid::colLeft(int col) const
+{
+    int left = 0;
+    for (int i = 0; i < col; ++i)
+        left += m_colWidths[i] + GridLine;
+    return left;
+}
+
+QRect StringGrid::cellRect(Cell cell) const
+{
+    const QPoint origin = contentsRect().topLeft();
+    return QRect(origin.x() + colLeft(cell.col), origin.y() + cell.row * (m_rowHeight + GridLine),
+                 m_colWidths.value(cell.col), m_rowHeight);
+}
+
+// Each cell is followed by its grid line, which belongs to it; points left of
+// or above the table fall into the fixed column or row.
+std::optional<StringGrid::Cell> StringGrid::cellAt(QPoint clientPos) const
+{
+    Cell cell;
+    if (clientPos.x() >= 0) {
+        int right = 0;
+        for (cell.col = 0; cell.col < colCount(); ++cell.col) {
+            right += m_colWidths[cell.col] + GridLine;
+            if (clientPos.x() < right)
+                break;
+        }
+        if (cell.col == colCount())
+            return std::nullopt;
+    }
+    if (clientPos.y() >= 0) {
+        cell.row = clientPos.y() / (m_rowHeight + GridLine);
+        if (cell.row >= m_rowCount)
+            return std::nullopt;
+    }
+    return cell;
+}
+
+QPoint StringGrid::clientPos(QPointF widgetPos) const
+{
+    return QPoint(int(std::floor(widgetPos.x())), int(std::floor(widgetPos.y())))
+           - contentsRect().topLeft();
+}
+
+bool StringGrid::isUnderPointer(QPointF globalPos) const
+{
+    return window()->childAt(window()->mapFromGlobal(globalPos.toPoint())) == this;
+}
+
+void StringGrid::emitMouseUp(const QMouseEvent *event, QPoint clientPos)
+{
+    emit mouseUp(event->button(), event->modifiers(), clientPos.x(), clientPos.y());
+}
+
+void StringGrid::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    QWindow *topLevel = window()->windowHandle();
+    if (topLevel == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = topLevel;
+    if (m_watchedWindow)
+        m_watchedWindow->installEventFilter(this);
+}
+
+// Only the left button captures the mouse. A right or middle release belongs
+// to whatever lies under the pointer, wherever that button went down, so the
+// window's releases are watched for those pressed elsewhere.
+bool StringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton && !(m_pressedHere & mouse->button())
+            && isUnderPointer(mouse->globalPosition()))
+            emitMouseUp(mouse, clientPos(mapFromGlobal(mouse->globalPosition())));
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedHere.setFlag(event->button());
+    if (event->button() != Qt::LeftButton)
+        return;
+    const std::optional<Cell> cell = cellAt(clientPos(event->position()));
+    m_leftDragSelects = isBody(cell);
+    if (m_leftDragSelects)
+        setCurrentCell(*cell);
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_leftDragSelects || !(event->buttons() & Qt::LeftButton))
+        return;
+    const std::optional<Cell> cell = cellAt(clientPos(event->position()));
+    if (isBody(cell))
+        setCurrentCell(*cell);
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_pressedHere.setFlag(event->button(), false);
+    if (event->button() == Qt::LeftButton) {
+        m_leftDragSelects = false;
+        emitMouseUp(event, clientPos(event->position()));
+    } else if (isUnderPointer(event->globalPosition())) {
+        emitMouseUp(event, clientPos(event->position()));
+    }
+}
+
+// From a fixed cell any move lands on the first body cell.
+void StringGrid::navigateTo(Cell target)
+{
+    if (isFixed(m_current)) {
+        setCurrentCell({1, 1});
+        return;
+    }
+    setCurrentCell({std::clamp(target.col, 1, colCount() - 1), std::clamp(target.row, 1, m_rowCount - 1)});
+}
+
+void StringGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Cell at = m_current;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        navigateTo({at.col - 1, at.row});
+        break;
+    case Qt::Key_Right:
+        navigateTo({at.col + 1, at.row});
+        break;
+    case Qt::Key_Up:
+        navigateTo({at.col, at.row - 1});
+        break;
+    case Qt::Key_Down:
+        navigateTo({at.col, at.row + 1});
+        break;
+    case Qt::Key_Home:
+        navigateTo({1, control ? 1 : at.row});
+        break;
+    case Qt::Key_End:
+        navigateTo({colCount() - 1, control ? m_rowCount - 1 : at.row});
+        break;
+    case Qt::Key_PageUp:
+        navigateTo({at.col, 1});
+        break;
+    case Qt::Key_PageDown:
+        navigateTo({at.col, m_rowCount - 1});
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+// The wheel moves the current cell only while the grid has the focus.
+void StringGrid::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (!hasFocus() || delta == 0) {
+        event->ignore();
+        return;
+    }
+    navigateTo({m_current.col, m_current.row + (delta > 0 ? -1 : 1)});
+}
+
+void StringGrid::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update(cellRect(m_current));
+}
+
+void StringGrid::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update(cellRect(m_current));
+}
+
+void StringGrid::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    painter.fillRect(contentsRect(), palette().base());
+    for (int row = 0; row < m_rowCount; ++row)
+        for (int col = 0; col < colCount(); ++col)
+            paintCell(painter, {col, row});
+}
+
+void StringGrid::paintCell(QPainter &painter, Cell at) const
+{
+    const QRect rect = cellRect(at);
+    const bool fixed = isFixed(at);
+
+    painter.setPen(fixed ? FixedLineColor : BodyLineColor);
+    painter.drawLine(rect.topRight() + QPoint(1, 0), rect.bottomRight() + QPoint(1, 1));
+    painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
+
+    // The current cell is framed while the grid has the window's focus (even
+    // in an inactive window) and highlighted while another control has it.
+    const bool current = at == m_current;
+    const bool focused = window()->focusWidget() == this;
+    QColor fill = palette().color(fixed ? QPalette::Button : QPalette::Base);
+    QColor ink = palette().color(fixed ? QPalette::ButtonText : QPalette::Text);
+    if (current && !focused) {
+        fill = palette().color(QPalette::Highlight);
+        ink = palette().color(QPalette::HighlightedText);
+    }
+    painter.fillRect(rect, fill);
+    if (fixed) {
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(rect.topLeft(), rect.topRight());
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+    }
+
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(ink);
+    painter.drawText(rect.adjusted(TextInset, TextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     cell(at.col, at.row));
+    painter.restore();
+
+    if (current && focused) {
+        QPen dotted(ink);
+        dotted.setDashPattern({1, 1});
+        painter.setPen(dotted);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+}
