@@ -1,6 +1,8 @@
 #include "DesktopPlacement.h"
 #include "Fonts.h"
+#include "MinimizeTogether.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 #include <QApplication>
 
@@ -15,8 +17,13 @@ int main()
 
     TForm1 form1;
     Form1 = &form1;
+    TForm2 form2;
+    Form2 = &form2;
+    // Closing the main window ends the program, whatever the help window shows.
+    form2.setAttribute(Qt::WA_QuitOnClose, false);
+    MinimizeTogether minimizeTogether(form1, form2);
 
-    ShowCentred(form1);
+    ShowCentredFirstTime(form1);
     application.exec();
     return 0;
 }

@@ -10,12 +10,15 @@
 
 namespace {
 
-class CentreWhenExposed : public QObject
+// Centres the window again once its frame has turned out to be another size
+// than the one it was centred by.
+class CentreWhenFramed : public QObject
 {
 public:
-    explicit CentreWhenExposed(QWidget &window)
+    CentreWhenFramed(QWidget &window, QSize centredSize)
         : QObject(&window)
         , m_window(window)
+        , m_centredSize(centredSize)
     {
         window.windowHandle()->installEventFilter(this);
     }
@@ -23,7 +26,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            m_window.move(DesktopCentre(m_window.frameGeometry().size()));
+            const QSize framedSize = m_window.frameGeometry().size();
+            if (framedSize != m_centredSize)
+                m_window.move(DesktopCentre(framedSize));
             watched->removeEventFilter(this);
             deleteLater();
         }
@@ -32,6 +37,7 @@ public:
 
 private:
     QWidget &m_window;
+    QSize m_centredSize;
 };
 
 } // namespace
@@ -43,9 +49,16 @@ QPoint DesktopCentre(QSize outerSize)
             std::max(0, (desktop.height() - outerSize.height()) / 2)};
 }
 
-void ShowCentred(QWidget &window)
+void ShowCentredFirstTime(QWidget &window)
 {
-    window.move(DesktopCentre(window.frameGeometry().size()));
+    // Once placed, a window keeps the place it was given or moved to.
+    if (window.testAttribute(Qt::WA_Moved)) {
+        window.show();
+        return;
+    }
+    // The frame is known only once the window manager has framed the window.
+    const QSize outerSize = window.frameGeometry().size();
+    window.move(DesktopCentre(outerSize));
     window.show();
-    new CentreWhenExposed(window);
+    new CentreWhenFramed(window, outerSize);
 }

@@ -9,7 +9,6 @@ class QWidget;
 // desktop (all screens together), never left of or above the origin.
 QPoint DesktopCentre(QSize outerSize);
 
-// Shows a window for the first time, centred on the desktop by its outer size.
-// The frame is known only once the window manager has framed the window, so
-// it is centred again when it is first exposed.
-void ShowCentred(QWidget &window);
+// Shows a window; the first time, centred on the desktop by its outer size,
+// later where it was when it was hidden.
+void ShowCentredFirstTime(QWidget &window);

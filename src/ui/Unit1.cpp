@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include "DesktopPlacement.h"
+#include "Unit2.h"
+
 #include "dice/RollCell.h"
 #include "dice/RollTable.h"
 
@@ -65,6 +68,20 @@ void TForm1::Konec1Click()
     close();
 }
 
+// Decided by the help window's state, not by the check mark: closing the
+// help window hides it and leaves the mark as it was.
 void TForm1::Npovda2Click()
 {
+    if (Form2->isVisible()) {
+        const bool helpWasActive = Form2->isActiveWindow();
+        Form2->hide();
+        if (helpWasActive)
+            activateWindow();
+        ui.Npovda2->setChecked(false);
+        return;
+    }
+    ShowCentredFirstTime(*Form2);
+    Form2->raise();
+    Form2->activateWindow();
+    ui.Npovda2->setChecked(true);
 }

@@ -1,0 +1,254 @@
+#include "MinimizeTogether.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+// The help text, line by line; several lines end with a blank.
+const char *const HelpLines[] = {
+    "Nápověda k Mirbel",
+    "======================",
+    "",
+    "Účelem programu je umožnit rychle házet kostkami.",
+    "",
+    "Hlavní částí programu je tabulka s deseti řádky a sedmii sloupci. Sloupce odpovídají ",
+    "jednotlivým často používaným kostkám (do sedmého sloupce si můžete definovat ",
+    "libovolnou kostku, kterou potřebujete), řádky počtu hodů. Písmeno \"V\" znamená ",
+    "\"Vlastní\".",
+    "",
+    "V každé buňce tabulky je napsán kód hodu, například 4k8 znamená čtyři hody ",
+    "osmistěnnou kostkou.",
+    "",
+    "Pod tabulkou je vlevo nastavení modifikátoru (kladného či záporného), které ",
+    "umožňuje realizovat například hod \"3k6 + 2\" (pomocí šipeček nastavte hodnotu 2, ",
+    "nebo ji do políčka vepište)",
+    "",
+    "Bílý obdélníček s textem \"Hod\" bude po prvním hodu zobrazovat výslednou ",
+    "hozenou hodnotu. Obdélníček po každém hodu trošku poskočí, aby bylo vidět, že ",
+    "došlo k hodu (někdy totiž může padnout stejná hodnota dvakrát po sobě)",
+    "",
+    "Pod bílým obdélníčkem je k dispozici volba \"Sčítat\", při jejímž zaškrtnutí se nový hod ",
+    "přičte k předchozí hodnotě.",
+    "",
+    "Tlačítko Reset vynuluje \"Hod\", zruší volbu \"Sčítat\" a nastaví nulový modifikátor.",
+    "Tlačítko Reset PONECHÁ hodnotu definované kostky.",
+    "",
+    "Hod provedete kliknutím na buňku v tabulce.",
+};
+
+} // namespace
+
+class TestUnit2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void textIsTheHelpText();
+    void textCannotBeChanged_data();
+    void textCannotBeChanged();
+    void textCanBeSelectedAndCopied();
+    void startsHiddenAndUnchecked();
+    void commandShowsCentredAndHides();
+    void reappearsWhereItWas();
+    void closeRequestHidesAndKeepsTheMark();
+    void commandHidesACoveredWindow();
+    void resizeKeepsTheMargins();
+    void minimizesWithTheMainWindow();
+    void rollingLeavesTheHelpAlone();
+
+private:
+    QAction *toggle() const { return m_form1->findChild<QAction *>("Npovda2"); }
+    QPlainTextEdit *memo() const { return m_form2->findChild<QPlainTextEdit *>("Memo1"); }
+    QString memoText() const { return memo()->toPlainText(); }
+
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TForm2> m_form2;
+};
+
+void TestUnit2::init()
+{
+    m_form1 = std::make_unique<TForm1>();
+    m_form2 = std::make_unique<TForm2>();
+    Form1 = m_form1.get();
+    Form2 = m_form2.get();
+    new MinimizeTogether(*m_form1, *m_form2);
+    m_form1->show();
+    m_form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+}
+
+void TestUnit2::cleanup()
+{
+    Form1 = nullptr;
+    Form2 = nullptr;
+    m_form2.reset();
+    m_form1.reset();
+}
+
+void TestUnit2::textIsTheHelpText()
+{
+    QCOMPARE(m_form2->windowTitle(), "Nápověda");
+    const QTextDocument *document = memo()->document();
+    QCOMPARE(document->blockCount(), int(std::size(HelpLines)));
+    for (int line = 0; line < document->blockCount(); ++line)
+        QCOMPARE(document->findBlockByNumber(line).text(), QString::fromUtf8(HelpLines[line]));
+}
+
+void TestUnit2::textCannotBeChanged_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers();
+    QTest::newRow("enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers();
+    QTest::newRow("delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
+    QTest::newRow("paste") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("cut") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void TestUnit2::textCannotBeChanged()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QApplication::clipboard()->setText("pasted");
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    const QString before = memoText();
+    QTest::keyClick(memo(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(memo(), Qt::Key(key), modifiers);
+    QCOMPARE(memoText(), before);
+}
+
+void TestUnit2::textCanBeSelectedAndCopied()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    memo()->moveCursor(QTextCursor::Start);
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(memo(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(memo(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), "Nápověda");
+}
+
+void TestUnit2::startsHiddenAndUnchecked()
+{
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(toggle()->isCheckable());
+    QVERIFY(!toggle()->isChecked());
+}
+
+void TestUnit2::commandShowsCentredAndHides()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(toggle()->isChecked());
+    QVERIFY(memo()->hasFocus());
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    const QRect frame = m_form2->frameGeometry();
+    QCOMPARE(frame.topLeft(), QPoint((desktop.width() - frame.width()) / 2, (desktop.height() - frame.height()) / 2));
+    QCOMPARE(m_form2->size(), QSize(438, 343));
+
+    toggle()->trigger();
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!toggle()->isChecked());
+    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+}
+
+void TestUnit2::reappearsWhereItWas()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    m_form2->setGeometry(30, 40, 500, 400);
+    memo()->moveCursor(QTextCursor::End);
+    memo()->moveCursor(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    const QString selected = memo()->textCursor().selectedText();
+    const int scrolled = memo()->verticalScrollBar()->value();
+    toggle()->trigger();
+    QVERIFY(!m_form2->isVisible());
+
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QCOMPARE(m_form2->geometry(), QRect(30, 40, 500, 400));
+    QCOMPARE(memo()->textCursor().selectedText(), selected);
+    QCOMPARE(memo()->verticalScrollBar()->value(), scrolled);
+}
+
+void TestUnit2::closeRequestHidesAndKeepsTheMark()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    m_form2->move(50, 60);
+    QVERIFY(m_form2->close());
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(toggle()->isChecked());
+    QVERIFY(m_form1->isVisible());
+
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(toggle()->isChecked());
+    QCOMPARE(m_form2->pos(), QPoint(50, 60));
+    toggle()->trigger();
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!toggle()->isChecked());
+}
+
+void TestUnit2::commandHidesACoveredWindow()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    m_form1->raise();
+    m_form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+    toggle()->trigger();
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!toggle()->isChecked());
+}
+
+void TestUnit2::resizeKeepsTheMargins()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    QCOMPARE(memo()->geometry(), QRect(8, 8, 422, 327));
+    m_form2->resize(300, 250);
+    QTRY_COMPARE(memo()->geometry(), QRect(8, 8, 284, 234));
+    QCOMPARE(memo()->horizontalScrollBar()->maximum(), 0);
+    m_form2->resize(700, 500);
+    QTRY_COMPARE(memo()->geometry(), QRect(8, 8, 684, 484));
+}
+
+void TestUnit2::minimizesWithTheMainWindow()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    m_form1->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(m_form2->isMinimized());
+    QVERIFY(m_form2->isVisible());
+    m_form1->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!m_form2->isMinimized());
+    QVERIFY(m_form2->isVisible());
+    QVERIFY(toggle()->isChecked());
+}
+
+void TestUnit2::rollingLeavesTheHelpAlone()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    const QString text = memoText();
+    m_form1->RollTableSelectCell(3, 4);
+    QVERIFY(m_form2->isVisible());
+    QCOMPARE(memoText(), text);
+}
+
+QTEST_MAIN(TestUnit2)
+#include "tst_unit2.moc"
