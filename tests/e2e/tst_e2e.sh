@@ -63,17 +63,29 @@ if [ -n "$help" ]; then
   check "the help command shows it again" test -n "$again"
 fi
 
+# The exit code of process $1 once it has ended, or "timeout" after five seconds.
+exit_status() {
+  for ((i = 0; i < 50; i++)); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1" && echo 0 || echo $?
+      return
+    fi
+    sleep 0.1
+  done
+  echo timeout
+}
+
 # Closing the main window ends the program at once, help window and all.
 xdotool windowactivate --sync "$main" key alt+F4
-status=timeout
-for ((i = 0; i < 50; i++)); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid" && status=0 || status=$?
-    break
-  fi
-  sleep 0.1
-done
-check "closing the main window ends the program with exit code 0" equals "$status" 0
+check "Alt+F4 on the main window ends the program with exit code 0" equals "$(exit_status "$pid")" 0
+
+"$mirbel" >>"$work/mirbel.log" 2>&1 &
+pid=$!
+main=$(window_named Mirbel) || { echo "FAIL: the main window did not appear again"; exit 1; }
+xdotool windowactivate --sync "$main" key alt+s
+sleep 0.3
+xdotool key k
+check "Soubor, Konec ends the program with exit code 0" equals "$(exit_status "$pid")" 0
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
