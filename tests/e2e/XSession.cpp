@@ -1,0 +1,135 @@
+#include "XSession.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+// Tries a condition every 100 ms, for at most ten seconds.
+template<typename Condition> bool Eventually(Condition condition)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+} // namespace
+
+XSession::~XSession()
+{
+    if (m_busPid > 0)
+        ::kill(pid_t(m_busPid), SIGTERM);
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+        (*it)->terminate();
+        (*it)->waitForFinished(3000);
+    }
+}
+
+void XSession::spawn(const QString &program, const QStringList &arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(m_environment);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, arguments);
+    process->waitForStarted();
+    m_processes.push_back(std::move(process));
+}
+
+bool XSession::start(QSize screen)
+{
+    m_screen = screen;
+    auto server = std::make_unique<QProcess>();
+    server->setStandardErrorFile(QProcess::nullDevice());
+    // -displayfd 1 picks a free display and prints its number.
+    server->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                           QString("%1x%2x24").arg(screen.width()).arg(screen.height())});
+    if (!server->waitForReadyRead(10000))
+        return false;
+    const QString display = ":" + QString::fromLatin1(server->readLine()).trimmed();
+    m_processes.push_back(std::move(server));
+    m_environment.insert("DISPLAY", display);
+    m_environment.remove("QT_QPA_PLATFORM");
+
+    // A desktop session has a session bus; without one every Qt start waits for it.
+    const QString bus = run("dbus-launch", {"--sh-syntax"});
+    const QRegularExpression assignment(R"((DBUS_SESSION_BUS_ADDRESS|DBUS_SESSION_BUS_PID)='?([^';]+))");
+    for (auto match = assignment.globalMatch(bus); match.hasNext();) {
+        const auto found = match.next();
+        if (found.captured(1) == "DBUS_SESSION_BUS_PID")
+            m_busPid = found.captured(2).toLongLong();
+        else
+            m_environment.insert(found.captured(1), found.captured(2));
+    }
+
+    spawn("openbox", {});
+    return Eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
+}
+
+QString XSession::run(const QString &program, const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(m_environment);
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+QString XSession::windowNamed(const QString &title) const
+{
+    QString window;
+    Eventually([&] {
+        window = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0).trimmed();
+        return !window.isEmpty() && window.front().isDigit();
+    });
+    return window.isEmpty() || !window.front().isDigit() ? QString() : window;
+}
+
+bool XSession::isShown(const QString &title) const
+{
+    const QString found = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).trimmed();
+    return !found.isEmpty() && found.front().isDigit();
+}
+
+QRect XSession::clientGeometry(const QString &window) const
+{
+    const QString info = run("xwininfo", {"-id", window});
+    auto number = [&](const char *label) {
+        return QRegularExpression(QString(label) + R"(:\s+(-?\d+))").match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+XSession::Frame XSession::frameExtents(const QString &window) const
+{
+    const QString extents = run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).section('=', 1);
+    const QStringList values = extents.split(',', Qt::SkipEmptyParts);
+    if (values.size() != 4)
+        return {};
+    return {values[0].trimmed().toInt(), values[1].trimmed().toInt(), values[2].trimmed().toInt(),
+            values[3].trimmed().toInt()};
+}
+
+QRect XSession::outerGeometry(const QString &window) const
+{
+    const Frame frame = frameExtents(window);
+    return clientGeometry(window).adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+}
+
+void XSession::screenshot(QRect area, const QString &path) const
+{
+    run("import", {"-window", "root", "-crop",
+                   QString("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
+                   "+repage", path});
+}
+
+int XSession::differingPixels(const QString &first, const QString &second) const
+{
+    // compare prints the count and exits non-zero when the pictures differ.
+    return run("compare", {"-metric", "AE", first, second, "null:"}).section(' ', 0, 0).toDouble();
+}

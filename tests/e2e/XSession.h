@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// A private X server with a window manager and a session bus, and the desktop
+// tools that look at it and drive it as a person would.
+class XSession
+{
+public:
+    struct Frame {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    };
+
+    XSession() = default;
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool start(QSize screen);
+    QSize screen() const { return m_screen; }
+    QProcessEnvironment environment() const { return m_environment; }
+
+    // Runs a tool on the session's display and returns what it printed.
+    QString run(const QString &program, const QStringList &arguments) const;
+
+    // The visible window with exactly this title, waiting up to ten seconds; empty if none.
+    QString windowNamed(const QString &title) const;
+    bool isShown(const QString &title) const;
+    QRect clientGeometry(const QString &window) const;
+    Frame frameExtents(const QString &window) const;
+    // A window with its frame, as the desktop shows it.
+    QRect outerGeometry(const QString &window) const;
+    void screenshot(QRect area, const QString &path) const;
+    // How many pixels two pictures of the same size differ in.
+    int differingPixels(const QString &first, const QString &second) const;
+
+private:
+    void spawn(const QString &program, const QStringList &arguments);
+
+    QSize m_screen;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    qint64 m_busPid = 0;
+};

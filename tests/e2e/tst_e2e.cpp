@@ -1,0 +1,179 @@
+#include "XSession.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The real program under Xvfb and openbox, used as a person would use it.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void rollHelpAndClose();
+    void exitFromTheMenu();
+    void commandLineHasNoEffect();
+
+private:
+    QString startMirbel(const QStringList &arguments = {}, const QStringList &wrapper = {});
+    bool endsWithExitCodeZero();
+    void click(const QString &window, QPoint client);
+    void key(const QString &window, const QString &keys);
+    int menuHeight(const QString &mainWindow) const { return m_session.clientGeometry(mainWindow).height() - 454; }
+    QPoint cellMiddle(const QString &mainWindow, int col, int row) const;
+    void verifyCentred(const QString &window) const;
+
+    XSession m_session;
+    std::unique_ptr<QProcess> m_mirbel;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY2(m_session.start({1280, 1024}), "Xvfb with openbox did not start");
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (m_mirbel && m_mirbel->state() != QProcess::NotRunning) {
+        m_mirbel->kill();
+        m_mirbel->waitForFinished();
+    }
+    m_mirbel.reset();
+}
+
+QString TestEndToEnd::startMirbel(const QStringList &arguments, const QStringList &wrapper)
+{
+    m_mirbel = std::make_unique<QProcess>();
+    m_mirbel->setProcessEnvironment(m_session.environment());
+    m_mirbel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_mirbel->setStandardOutputFile(QProcess::nullDevice());
+    const QStringList command = wrapper + QStringList{MIRBEL_EXECUTABLE} + arguments;
+    m_mirbel->start(command.front(), command.mid(1));
+    const QString window = m_session.windowNamed("Mirbel");
+    QTest::qWait(300); // the first frame
+    return window;
+}
+
+bool TestEndToEnd::endsWithExitCodeZero()
+{
+    if (m_mirbel->state() != QProcess::NotRunning && !m_mirbel->waitForFinished(5000))
+        return false;
+    return m_mirbel->exitStatus() == QProcess::NormalExit && m_mirbel->exitCode() == 0;
+}
+
+void TestEndToEnd::click(const QString &window, QPoint client)
+{
+    const QPoint at = m_session.clientGeometry(window).topLeft() + client;
+    m_session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    QTest::qWait(300);
+}
+
+void TestEndToEnd::key(const QString &window, const QString &keys)
+{
+    m_session.run("xdotool", {"windowactivate", "--sync", window});
+    for (const QString &key : keys.split(' ')) {
+        m_session.run("xdotool", {"key", key});
+        QTest::qWait(200);
+    }
+}
+
+// Client coordinates of a table cell's middle: the table lies at 8,8 below the
+// menu bar, inside a 2-pixel border.
+QPoint TestEndToEnd::cellMiddle(const QString &mainWindow, int col, int row) const
+{
+    return {10 + col * 46 + 22, menuHeight(mainWindow) + 10 + row * 31 + 15};
+}
+
+void TestEndToEnd::verifyCentred(const QString &window) const
+{
+    const QRect outer = m_session.outerGeometry(window);
+    const QSize screen = m_session.screen();
+    QCOMPARE(outer.topLeft(),
+             QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+}
+
+void TestEndToEnd::rollHelpAndClose()
+{
+    const QString main = startMirbel();
+    QVERIFY2(!main.isEmpty(), "no window titled Mirbel appeared");
+    QCOMPARE(m_session.clientGeometry(main).width(), 389);
+    QVERIFY2(menuHeight(main) >= 15 && menuHeight(main) <= 40, "the client area below the menu bar is not 454 high");
+    verifyCentred(main);
+
+    const QRect client = m_session.clientGeometry(main);
+    m_session.screenshot(m_session.outerGeometry(main), "main-window-start.png");
+    const QRect resultBox(client.x() + 218, client.y() + menuHeight(main) + 360, 87, 36);
+    m_session.screenshot(resultBox, "result-before.png");
+    click(main, cellMiddle(main, 3, 4));
+    m_session.screenshot(resultBox, "result-after.png");
+    QVERIFY(m_session.differingPixels("result-before.png", "result-after.png") > 0);
+    m_session.screenshot(m_session.outerGeometry(main), "main-window.png");
+
+    key(main, "alt+n n");
+    const QString help = m_session.windowNamed("Nápověda");
+    QVERIFY2(!help.isEmpty(), "the help command showed no help window");
+    verifyCentred(help);
+    QCOMPARE(m_session.clientGeometry(help).size(), QSize(438, 343));
+    m_session.screenshot(m_session.outerGeometry(help), "help-window.png");
+
+    // The window manager's close hides the help window; the program goes on.
+    key(help, "alt+F4");
+    QVERIFY(!m_session.isShown("Nápověda"));
+    QCOMPARE(m_mirbel->state(), QProcess::Running);
+    key(main, "alt+n n");
+    QVERIFY(!m_session.windowNamed("Nápověda").isEmpty());
+
+    // Closing the main window ends the program, help window and all.
+    key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
+    QVERIFY(!m_session.isShown("Nápověda"));
+}
+
+void TestEndToEnd::exitFromTheMenu()
+{
+    const QString main = startMirbel();
+    QVERIFY(!main.isEmpty());
+    key(main, "alt+s k");
+    QVERIFY(endsWithExitCodeZero());
+}
+
+// Qt's own options and stray words change nothing, and no file they name is read.
+void TestEndToEnd::commandLineHasNoEffect()
+{
+    m_session.run("xdotool", {"mousemove", "0", "0"});
+    QString main = startMirbel();
+    QVERIFY(!main.isEmpty());
+    m_session.screenshot(m_session.outerGeometry(main), "plain-start.png");
+    key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
+
+    QTemporaryDir dir;
+    const QString styleSheet = dir.filePath("red.qss");
+    QFile style(styleSheet);
+    QVERIFY(style.open(QIODevice::WriteOnly));
+    style.write("* { background: red; }");
+    style.close();
+    const QString trace = dir.filePath("trace");
+    main = startMirbel({"-stylesheet", styleSheet, "-reverse", "-style", "windows", "-platform", "bogus",
+                        "-geometry", "100x100+0+0", "4k8", "--help"},
+                       {"strace", "-f", "-e", "trace=file", "-o", trace});
+    QVERIFY2(!main.isEmpty(), "the program did not start with arguments");
+    m_session.screenshot(m_session.outerGeometry(main), "arguments-start.png");
+    QCOMPARE(m_session.differingPixels("plain-start.png", "arguments-start.png"), 0);
+    key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
+
+    QFile traced(trace);
+    QVERIFY(traced.open(QIODevice::ReadOnly));
+    const QList<QByteArray> calls = traced.readAll().split('\n');
+    QVERIFY(calls.size() > 1);
+    for (const QByteArray &call : calls.mid(1)) // past the program's own start
+        QVERIFY2(!call.contains("red.qss"), call.constData());
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
