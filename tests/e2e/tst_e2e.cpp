@@ -48,7 +48,10 @@ void TestEndToEnd::cleanup()
 QString TestEndToEnd::startMirbel(const QStringList &arguments, const QStringList &wrapper)
 {
     m_mirbel = std::make_unique<QProcess>();
-    m_mirbel->setProcessEnvironment(m_session.environment());
+    QProcessEnvironment environment = m_session.environment();
+    if (!wrapper.isEmpty()) // LeakSanitizer cannot work under a tracer
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    m_mirbel->setProcessEnvironment(environment);
     m_mirbel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_mirbel->setStandardOutputFile(QProcess::nullDevice());
     const QStringList command = wrapper + QStringList{MIRBEL_EXECUTABLE} + arguments;
