@@ -1,8 +1,5 @@
-#include "DesktopPlacement.h"
 #include "Fonts.h"
-#include "MinimizeTogether.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "MirbelWindows.h"
 
 #include <QApplication>
 
@@ -15,15 +12,8 @@ int main()
     QApplication application(argc, argv);
     SubstituteWindowsFonts();
 
-    TForm1 form1;
-    Form1 = &form1;
-    TForm2 form2;
-    Form2 = &form2;
-    // Closing the main window ends the program, whatever the help window shows.
-    form2.setAttribute(Qt::WA_QuitOnClose, false);
-    MinimizeTogether minimizeTogether(form1, form2);
-
-    ShowCentredFirstTime(form1);
+    MirbelWindows windows;
+    windows.show();
     application.exec();
     return 0;
 }

@@ -1,6 +1,4 @@
-#include "MinimizeTogether.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "MirbelWindows.h"
 
 #include "dice/ParseInteger.h"
 #include "dice/RollTable.h"
@@ -70,8 +68,9 @@ private:
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
 
     std::mt19937 m_random{20261222};
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<MirbelWindows> m_windows;
+    TForm1 *m_form1 = nullptr;
+    TForm2 *m_form2 = nullptr;
     bool m_helpShown = false;
     bool m_helpMarked = false;
     bool m_justReset = false;
@@ -88,21 +87,19 @@ void TestStorm::initTestCase()
             popup->close();
     });
     popupCloser->start(10);
-    m_form1 = std::make_unique<TForm1>();
-    m_form2 = std::make_unique<TForm2>();
-    Form1 = m_form1.get();
-    Form2 = m_form2.get();
-    new MinimizeTogether(*m_form1, *m_form2);
+    m_windows = std::make_unique<MirbelWindows>();
+    m_form1 = &m_windows->main();
+    m_form2 = &m_windows->help();
     m_form1->show();
     m_form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form1));
 }
 
 // Anywhere in a window but on the menu bar, whose menus could end the program;
 // now and then a little outside the window.
 QPoint TestStorm::randomPoint(QWidget *window)
 {
-    const int top = window == m_form1.get() ? m_form1->menuBar()->height() : 0;
+    const int top = window == m_form1 ? m_form1->menuBar()->height() : 0;
     return {pick(-10, window->width() + 10), pick(top, window->height() + 10)};
 }
 
@@ -129,7 +126,7 @@ void TestStorm::mouseAction(QWindow *window, QPoint at)
         break;
     case 2: {
         QTest::mousePress(window, button, modifiers, at);
-        QWidget *widget = window == m_form1->windowHandle() ? static_cast<QWidget *>(m_form1.get()) : m_form2.get();
+        QWidget *widget = window == m_form1->windowHandle() ? static_cast<QWidget *>(m_form1) : m_form2;
         for (int step = pick(1, 4); step > 0; --step)
             QTest::mouseMove(window, randomPoint(widget));
         QTest::mouseRelease(window, button, modifiers, randomPoint(widget));
@@ -157,7 +154,7 @@ void TestStorm::sendRandomEvent()
     m_justReset = false;
     if (kind < 45) {
         const bool help = m_helpShown && pick(0, 4) == 0;
-        QWidget *window = help ? static_cast<QWidget *>(m_form2.get()) : m_form1.get();
+        QWidget *window = help ? static_cast<QWidget *>(m_form2) : m_form1;
         mouseAction(window->windowHandle(), randomPoint(window));
     } else if (kind < 70) {
         if (focus)

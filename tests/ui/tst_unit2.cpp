@@ -1,6 +1,4 @@
-#include "MinimizeTogether.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "MirbelWindows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,28 +70,24 @@ private:
     QPlainTextEdit *memo() const { return m_form2->findChild<QPlainTextEdit *>("Memo1"); }
     QString memoText() const { return memo()->toPlainText(); }
 
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<MirbelWindows> m_windows;
+    TForm1 *m_form1 = nullptr;
+    TForm2 *m_form2 = nullptr;
 };
 
 void TestUnit2::init()
 {
-    m_form1 = std::make_unique<TForm1>();
-    m_form2 = std::make_unique<TForm2>();
-    Form1 = m_form1.get();
-    Form2 = m_form2.get();
-    new MinimizeTogether(*m_form1, *m_form2);
+    m_windows = std::make_unique<MirbelWindows>();
+    m_form1 = &m_windows->main();
+    m_form2 = &m_windows->help();
     m_form1->show();
     m_form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form1));
 }
 
 void TestUnit2::cleanup()
 {
-    Form1 = nullptr;
-    Form2 = nullptr;
-    m_form2.reset();
-    m_form1.reset();
+    m_windows.reset();
 }
 
 void TestUnit2::textIsTheHelpText()
@@ -123,7 +117,7 @@ void TestUnit2::textCannotBeChanged()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QApplication::clipboard()->setText("pasted");
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
     const QString before = memoText();
     QTest::keyClick(memo(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(memo(), Qt::Key(key), modifiers);
@@ -133,7 +127,7 @@ void TestUnit2::textCannotBeChanged()
 void TestUnit2::textCanBeSelectedAndCopied()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
     memo()->moveCursor(QTextCursor::Start);
     for (int i = 0; i < 8; ++i)
         QTest::keyClick(memo(), Qt::Key_Right, Qt::ShiftModifier);
@@ -151,7 +145,7 @@ void TestUnit2::startsHiddenAndUnchecked()
 void TestUnit2::commandShowsCentredAndHides()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
     QVERIFY(toggle()->isChecked());
     QVERIFY(memo()->hasFocus());
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
@@ -162,13 +156,13 @@ void TestUnit2::commandShowsCentredAndHides()
     toggle()->trigger();
     QVERIFY(!m_form2->isVisible());
     QVERIFY(!toggle()->isChecked());
-    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form1));
 }
 
 void TestUnit2::reappearsWhereItWas()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
     m_form2->setGeometry(30, 40, 500, 400);
     memo()->moveCursor(QTextCursor::End);
     memo()->moveCursor(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
@@ -178,7 +172,7 @@ void TestUnit2::reappearsWhereItWas()
     QVERIFY(!m_form2->isVisible());
 
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
     QCOMPARE(m_form2->geometry(), QRect(30, 40, 500, 400));
     QCOMPARE(memo()->textCursor().selectedText(), selected);
     QCOMPARE(memo()->verticalScrollBar()->value(), scrolled);
@@ -187,7 +181,7 @@ void TestUnit2::reappearsWhereItWas()
 void TestUnit2::closeRequestHidesAndKeepsTheMark()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
     m_form2->move(50, 60);
     QVERIFY(m_form2->close());
     QVERIFY(!m_form2->isVisible());
@@ -195,7 +189,7 @@ void TestUnit2::closeRequestHidesAndKeepsTheMark()
     QVERIFY(m_form1->isVisible());
 
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
     QVERIFY(toggle()->isChecked());
     QCOMPARE(m_form2->pos(), QPoint(50, 60));
     toggle()->trigger();
@@ -206,10 +200,10 @@ void TestUnit2::closeRequestHidesAndKeepsTheMark()
 void TestUnit2::commandHidesACoveredWindow()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
     m_form1->raise();
     m_form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form1.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form1));
     toggle()->trigger();
     QVERIFY(!m_form2->isVisible());
     QVERIFY(!toggle()->isChecked());
@@ -218,7 +212,7 @@ void TestUnit2::commandHidesACoveredWindow()
 void TestUnit2::resizeKeepsTheMargins()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
     QCOMPARE(memo()->geometry(), QRect(8, 8, 422, 327));
     m_form2->resize(300, 250);
     QTRY_COMPARE(memo()->geometry(), QRect(8, 8, 284, 234));
@@ -230,7 +224,7 @@ void TestUnit2::resizeKeepsTheMargins()
 void TestUnit2::minimizesWithTheMainWindow()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
     m_form1->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(m_form2->isMinimized());
     QVERIFY(m_form2->isVisible());
@@ -243,7 +237,7 @@ void TestUnit2::minimizesWithTheMainWindow()
 void TestUnit2::rollingLeavesTheHelpAlone()
 {
     toggle()->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
     const QString text = memoText();
     m_form1->RollTableSelectCell(3, 4);
     QVERIFY(m_form2->isVisible());
