@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -258,13 +259,25 @@ void StringGrid::focusOutEvent(QFocusEvent *event)
 
 void StringGrid::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
+    // Repaints are small (a cell or two), so only what they touch is drawn.
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setClipRect(contentsRect());
-    painter.fillRect(contentsRect(), palette().base());
-    for (int row = 0; row < m_rowCount; ++row)
-        for (int col = 0; col < colCount(); ++col)
-            paintCell(painter, {col, row});
+
+    const QRect table(contentsRect().topLeft(), QSize(colLeft(colCount()), m_rowCount * (m_rowHeight + GridLine)));
+    for (const QRect &empty : QRegion(contentsRect()).subtracted(table))
+        painter.fillRect(empty, palette().base());
+
+    const QRect dirty = event->rect() & table;
+    if (dirty.isEmpty())
+        return;
+    const Cell first = *cellAt(dirty.topLeft() - table.topLeft());
+    const Cell last = *cellAt(dirty.bottomRight() - table.topLeft());
+    for (int row = first.row; row <= last.row; ++row)
+        for (int col = first.col; col <= last.col; ++col)
+            if (event->region().intersects(cellRect({col, row}).adjusted(0, 0, GridLine, GridLine)))
+                paintCell(painter, {col, row});
 }
 
 void StringGrid::paintCell(QPainter &painter, Cell at) const
@@ -272,9 +285,10 @@ void StringGrid::paintCell(QPainter &painter, Cell at) const
     const QRect rect = cellRect(at);
     const bool fixed = isFixed(at);
 
-    painter.setPen(fixed ? FixedLineColor : BodyLineColor);
-    painter.drawLine(rect.topRight() + QPoint(1, 0), rect.bottomRight() + QPoint(1, 1));
-    painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
+    // One-pixel lines as filled rectangles: the raster engine's fastest path.
+    const QColor line = fixed ? FixedLineColor : BodyLineColor;
+    painter.fillRect(rect.right() + 1, rect.top(), GridLine, rect.height() + GridLine, line);
+    painter.fillRect(rect.left(), rect.bottom() + 1, rect.width(), GridLine, line);
 
     // The current cell is framed while the grid has the window's focus (even
     // in an inactive window) and highlighted while another control has it.
@@ -288,20 +302,18 @@ void StringGrid::paintCell(QPainter &painter, Cell at) const
     }
     painter.fillRect(rect, fill);
     if (fixed) {
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
+        const QColor light = palette().color(QPalette::Light);
+        const QColor dark = palette().color(QPalette::Dark);
+        painter.fillRect(rect.left(), rect.top(), rect.width(), 1, light);
+        painter.fillRect(rect.left(), rect.top(), 1, rect.height(), light);
+        painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, dark);
+        painter.fillRect(rect.right(), rect.top(), 1, rect.height(), dark);
     }
 
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
+    // drawText clips to the rectangle it is given, which ends with the cell.
     painter.setPen(ink);
     painter.drawText(rect.adjusted(TextInset, TextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      cell(at.col, at.row));
-    painter.restore();
 
     if (current && focused) {
         QPen dotted(ink);

@@ -1,4 +1,0 @@
-#pragma once
-
-// Maps the Windows faces the forms ask for onto faces a Linux desktop has.
-void SubstituteWindowsFonts();
