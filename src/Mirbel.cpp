@@ -1,4 +1,3 @@
-#include "Fonts.h"
 #include "MirbelWindows.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@ int main()
     static char name[] = "mirbel";
     static char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    SubstituteWindowsFonts();
 
     MirbelWindows windows;
     windows.show();

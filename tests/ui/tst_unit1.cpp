@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "dice/ParseInteger.h"
-#include "Fonts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,7 +24,6 @@ class TestUnit1 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void layout();
@@ -63,11 +61,6 @@ private:
 
     std::unique_ptr<TForm1> m_form;
 };
-
-void TestUnit1::initTestCase()
-{
-    SubstituteWindowsFonts();
-}
 
 void TestUnit1::init()
 {
