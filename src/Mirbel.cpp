@@ -9,6 +9,7 @@ int main()
     static char name[] = "mirbel";
     static char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(MIRBEL_APP_ID);
 
     MirbelWindows windows;
     windows.show();
