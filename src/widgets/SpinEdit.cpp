@@ -41,6 +41,8 @@ SpinEdit::SpinEdit(QWidget *parent)
     m_edit->installEventFilter(this);
     SetUpArrowButton(m_up, Qt::UpArrow);
     SetUpArrowButton(m_down, Qt::DownArrow);
+    m_up->setAccessibleName("Zvýšit");
+    m_down->setAccessibleName("Snížit");
     connect(m_up, &QToolButton::clicked, this, &SpinEdit::stepUp);
     connect(m_down, &QToolButton::clicked, this, &SpinEdit::stepDown);
     // A click on a button puts the keyboard focus into the field.
@@ -56,6 +58,12 @@ int SpinEdit::maxLength() const
 void SpinEdit::setMaxLength(int length)
 {
     m_edit->setMaxLength(length);
+}
+
+void SpinEdit::setAccessibleName(const QString &name)
+{
+    QWidget::setAccessibleName(name);
+    m_edit->setAccessibleName(name);
 }
 
 int SpinEdit::value() const

@@ -35,6 +35,9 @@ public:
     QString text() const;
     void setText(const QString &text);
 
+    // The text box takes the focus, so it is what assistive technology names.
+    void setAccessibleName(const QString &name);
+
     void stepUp() { stepBy(m_increment); }
     void stepDown() { stepBy(-m_increment); }
 

@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "StringGridAccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -22,6 +24,7 @@ StringGrid::StringGrid(QWidget *parent)
     : QFrame(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    StringGridAccessible::InstallFactory();
 }
 
 QString StringGrid::colWidths() const
@@ -76,6 +79,25 @@ void StringGrid::setCurrentCell(Cell cell)
     update(cellRect(m_current));
     m_current = cell;
     update(cellRect(m_current));
+    announceCurrentCell();
+}
+
+void StringGrid::announceCurrentCell()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(this)->tableInterface();
+    QAccessibleEvent event(table->cellAt(m_current.row, m_current.col),
+                           hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+    QAccessible::updateAccessibility(&event);
+}
+
+void StringGrid::pressCell(Cell cell)
+{
+    setFocus(Qt::OtherFocusReason);
+    setCurrentCell(cell);
+    const QPoint middle = cellRect(cell).center() - contentsRect().topLeft();
+    emit mouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
 }
 
 int StringGrid::colLeft(int col) const

@@ -45,6 +45,12 @@ public:
 
     // The cell under a point of the client area, if any.
     std::optional<Cell> cellAt(QPoint clientPos) const;
+    // Where a cell lies in the widget, without its grid lines.
+    QRect cellRect(Cell cell) const;
+
+    // Does what a left click in the middle of a body cell does, for those who
+    // cannot use a mouse.
+    void pressCell(Cell cell);
 
 signals:
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -65,12 +71,12 @@ private:
     bool isFixed(Cell cell) const { return cell.col == 0 || cell.row == 0; }
     bool isBody(std::optional<Cell> cell) const { return cell && !isFixed(*cell); }
     int colLeft(int col) const;
-    QRect cellRect(Cell cell) const;
     QPoint clientPos(QPointF widgetPos) const;
     bool isUnderPointer(QPointF globalPos) const;
     void emitMouseUp(const QMouseEvent *event, QPoint clientPos);
     void navigateTo(Cell target);
     void clearCells();
+    void announceCurrentCell();
     void paintCell(QPainter &painter, Cell at) const;
 
     QList<int> m_colWidths;

@@ -1,0 +1,100 @@
+#include "StringGridAccessible.h"
+
+#include "StringGridCellAccessible.h"
+
+namespace {
+
+QAccessibleInterface *Factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("StringGrid") && object && object->isWidgetType())
+        return new StringGridAccessible(static_cast<StringGrid *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+StringGridAccessible::StringGridAccessible(StringGrid *grid)
+    : QAccessibleWidget(grid, QAccessible::Table)
+{
+}
+
+StringGridAccessible::~StringGridAccessible()
+{
+    for (QAccessible::Id id : std::as_const(m_cells))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+void StringGridAccessible::InstallFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+void *StringGridAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+int StringGridAccessible::childCount() const
+{
+    return grid()->colCount() * grid()->rowCount();
+}
+
+QAccessibleInterface *StringGridAccessible::child(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    if (!m_cells.contains(index)) {
+        const StringGrid::Cell cell{index % grid()->colCount(), index / grid()->colCount()};
+        m_cells.insert(index, QAccessible::registerAccessibleInterface(new StringGridCellAccessible(grid(), cell)));
+    }
+    return QAccessible::accessibleInterface(m_cells.value(index));
+}
+
+int StringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    const QAccessibleTableCellInterface *cell =
+        child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
+    return cell ? cell->rowIndex() * grid()->colCount() + cell->columnIndex() : -1;
+}
+
+QAccessibleInterface *StringGridAccessible::childAt(int x, int y) const
+{
+    const std::optional<StringGrid::Cell> cell =
+        grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)) - grid()->contentsRect().topLeft());
+    return cell ? cellAt(cell->row, cell->col) : nullptr;
+}
+
+QAccessibleInterface *StringGridAccessible::focusChild() const
+{
+    if (!grid()->hasFocus())
+        return nullptr;
+    return cellAt(grid()->currentCell().row, grid()->currentCell().col);
+}
+
+QAccessibleInterface *StringGridAccessible::cellAt(int row, int column) const
+{
+    if (row < 0 || row >= grid()->rowCount() || column < 0 || column >= grid()->colCount())
+        return nullptr;
+    return child(row * grid()->colCount() + column);
+}
+
+QList<QAccessibleInterface *> StringGridAccessible::selectedCells() const
+{
+    return {cellAt(grid()->currentCell().row, grid()->currentCell().col)};
+}
+
+QString StringGridAccessible::columnDescription(int column) const
+{
+    return grid()->cell(column, 0);
+}
+
+QString StringGridAccessible::rowDescription(int row) const
+{
+    return grid()->cell(0, row);
+}

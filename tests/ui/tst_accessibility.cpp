@@ -1,0 +1,172 @@
+#include "MirbelWindows.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+struct Announcement {
+    QObject *object;
+    QAccessible::Event type;
+};
+QList<Announcement> Announcements;
+
+void RecordAnnouncement(QAccessibleEvent *event)
+{
+    Announcements.append({event->object(), event->type()});
+}
+
+} // namespace
+
+// What a screen reader learns from the program, asked the way it asks.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void controlsHaveCzechNames_data();
+    void controlsHaveCzechNames();
+    void tableReportsItsCells();
+    void pressActionRolls();
+    void fixedCellsOfferNoPress();
+    void rollIsAnnounced();
+
+private:
+    QAccessibleInterface *tableInterface() const
+    {
+        return QAccessible::queryAccessibleInterface(m_windows->main().findChild<StringGrid *>("RollTable"));
+    }
+    QLabel *total() const { return m_windows->main().findChild<QLabel *>("RollTotal"); }
+
+    std::unique_ptr<MirbelWindows> m_windows;
+};
+
+void TestAccessibility::initTestCase()
+{
+    // Stands in for a screen reader switching accessibility on.
+    QAccessible::installUpdateHandler(RecordAnnouncement);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    QVERIFY(QAccessible::isActive());
+}
+
+void TestAccessibility::init()
+{
+    m_windows = std::make_unique<MirbelWindows>();
+    m_windows->show();
+    m_windows->main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_windows->main()));
+    Announcements.clear();
+}
+
+void TestAccessibility::cleanup()
+{
+    m_windows.reset();
+}
+
+void TestAccessibility::controlsHaveCzechNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("table") << "RollTable" << "Tabulka hodů";
+    QTest::newRow("modifier") << "Modif" << "Modifikátor";
+    QTest::newRow("custom die size") << "SpinEdit1" << "Počet stěn vlastní kostky";
+    QTest::newRow("add box") << "cbAdd" << "Sčítat s předchozím výsledkem";
+    QTest::newRow("reset") << "Button1" << "Reset";
+    QTest::newRow("result box shows the result") << "RollTotal" << "Hod";
+}
+
+void TestAccessibility::controlsHaveCzechNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QWidget *widget = m_windows->main().findChild<QWidget *>(control);
+    QVERIFY(widget);
+    // A number field is named where the focus goes: its text box.
+    QWidget *focused = widget->focusProxy() ? widget->focusProxy() : widget;
+    QCOMPARE(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name), name);
+
+    QAccessibleInterface *help =
+        QAccessible::queryAccessibleInterface(m_windows->help().findChild<QPlainTextEdit *>("Memo1"));
+    QCOMPARE(help->text(QAccessible::Name), "Text nápovědy");
+    QCOMPARE(QAccessible::queryAccessibleInterface(total())->text(QAccessible::Description), "Výsledek hodu");
+}
+
+void TestAccessibility::tableReportsItsCells()
+{
+    QAccessibleInterface *table = tableInterface();
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 11);
+    QCOMPARE(cells->columnCount(), 8);
+    QCOMPARE(table->childCount(), 88);
+
+    QAccessibleInterface *cell = cells->cellAt(4, 3);
+    QCOMPARE(cell->text(QAccessible::Name), "4k8");
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(cell->parent(), table);
+    QCOMPARE(table->indexOfChild(cell), 4 * 8 + 3);
+    QCOMPARE(cell->tableCellInterface()->columnHeaderCells().front()->text(QAccessible::Name), "k8");
+    QCOMPARE(cell->tableCellInterface()->rowHeaderCells().front()->text(QAccessible::Name), "4");
+    QCOMPARE(cells->cellAt(0, 6)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(cells->cellAt(10, 0)->role(), QAccessible::RowHeader);
+    QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+
+    // The current cell is the selection, and the focus while the table has it.
+    QCOMPARE(cells->selectedCells(), QList<QAccessibleInterface *>{cells->cellAt(1, 1)});
+    QVERIFY(cells->cellAt(1, 1)->state().focused);
+    QCOMPARE(table->focusChild(), cells->cellAt(1, 1));
+    QTest::keyClick(m_windows->main().findChild<StringGrid *>("RollTable"), Qt::Key_Down);
+    QCOMPARE(cells->selectedCells(), QList<QAccessibleInterface *>{cells->cellAt(2, 1)});
+    QVERIFY(std::any_of(Announcements.begin(), Announcements.end(),
+                        [](const Announcement &a) { return a.type == QAccessible::Focus; }));
+}
+
+// Pressing 5k8 rolls it exactly as a left click does.
+void TestAccessibility::pressActionRolls()
+{
+    SpinEdit *modifier = m_windows->main().findChild<SpinEdit *>("Modif");
+    modifier->setFocus();
+    modifier->setText("150");
+    QAccessibleInterface *cell = tableInterface()->tableInterface()->cellAt(5, 3);
+    QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(modifier->text(), "99");
+    const int result = total()->text().toInt();
+    QVERIFY2(result >= 5 + 99 && result <= 40 + 99, qPrintable(total()->text()));
+    QCOMPARE(total()->x(), 224);
+    QCOMPARE(m_windows->main().findChild<StringGrid *>("RollTable")->currentCell(), (StringGrid::Cell{0, 0}));
+}
+
+void TestAccessibility::fixedCellsOfferNoPress()
+{
+    QAccessibleTableInterface *cells = tableInterface()->tableInterface();
+    for (QAccessibleInterface *fixed : {cells->cellAt(0, 3), cells->cellAt(4, 0)}) {
+        QVERIFY(fixed->actionInterface()->actionNames().isEmpty());
+        fixed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QCOMPARE(total()->text(), "Hod");
+}
+
+// A roll changes the result box's name, and assistive technology is told.
+void TestAccessibility::rollIsAnnounced()
+{
+    tableInterface()->tableInterface()->cellAt(2, 2)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QVERIFY(total()->text() != "Hod");
+    QCOMPARE(QAccessible::queryAccessibleInterface(total())->text(QAccessible::Name), total()->text());
+    QVERIFY(std::any_of(Announcements.begin(), Announcements.end(), [this](const Announcement &a) {
+        return a.object == total() && a.type == QAccessible::NameChanged;
+    }));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
