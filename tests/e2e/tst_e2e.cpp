@@ -17,9 +17,11 @@ private slots:
     void rollHelpAndClose();
     void exitFromTheMenu();
     void commandLineHasNoEffect();
+    void screenReaderRolls();
 
 private:
-    QString startMirbel(const QStringList &arguments = {}, const QStringList &wrapper = {});
+    QString startMirbel(const QStringList &arguments = {}, const QStringList &wrapper = {},
+                        const QProcessEnvironment &extra = {});
     bool endsWithExitCodeZero();
     void click(const QString &window, QPoint client);
     void key(const QString &window, const QString &keys);
@@ -45,10 +47,12 @@ void TestEndToEnd::cleanup()
     m_mirbel.reset();
 }
 
-QString TestEndToEnd::startMirbel(const QStringList &arguments, const QStringList &wrapper)
+QString TestEndToEnd::startMirbel(const QStringList &arguments, const QStringList &wrapper,
+                                  const QProcessEnvironment &extra)
 {
     m_mirbel = std::make_unique<QProcess>();
     QProcessEnvironment environment = m_session.environment();
+    environment.insert(extra);
     if (!wrapper.isEmpty()) // LeakSanitizer cannot work under a tracer
         environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
     m_mirbel->setProcessEnvironment(environment);
@@ -176,6 +180,29 @@ void TestEndToEnd::commandLineHasNoEffect()
     QVERIFY(calls.size() > 1);
     for (const QByteArray &call : calls.mid(1)) // past the program's own start
         QVERIFY2(!call.contains("red.qss"), call.constData());
+}
+
+// Over AT-SPI, as a screen reader sees it: the table with its cells, a press
+// on 4k8 that rolls, and a result box whose name becomes the total.
+void TestEndToEnd::screenReaderRolls()
+{
+    // Starts the accessibility bus, as a desktop session does.
+    m_session.run("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                "org.a11y.Bus.GetAddress"});
+    QProcessEnvironment screenReaderOn;
+    screenReaderOn.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    const QString main = startMirbel({}, {}, screenReaderOn);
+    QVERIFY(!main.isEmpty());
+
+    const QString heard = m_session.run("/usr/bin/python3", {SOURCE_DIR "/screen_reader.py"});
+    QVERIFY2(heard.contains("table: Tabulka hodů\ncell: 4k8\nactions: Press\n"), qPrintable(heard));
+    const QString result = heard.section("result: ", 1).section('\n', 0, 0);
+    const int total = result.toInt();
+    QVERIFY2(total >= 4 && total <= 32, qPrintable(heard));
+    QVERIFY2(heard.contains("description: Výsledek hodu"), qPrintable(heard));
+
+    key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
