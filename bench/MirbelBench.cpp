@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     const char *mode = argc > 1 ? argv[1] : "startup";
     static int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    QGuiApplication::setDesktopFileName(MIRBEL_APP_ID);
 
     MirbelWindows windows;
     // Cell (3,4): the table lies at 8,8 below the menu bar, inside its border.

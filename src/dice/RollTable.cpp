@@ -8,7 +8,9 @@ std::string DieCode(int column)
         return "k%";
     if (column == CustomDieColumn)
         return "kV";
-    return "k" + std::to_string(DieSize(column));
+    std::string code = "k";
+    code += std::to_string(DieSize(column));
+    return code;
 }
 
 std::string CellText(int column, int row)

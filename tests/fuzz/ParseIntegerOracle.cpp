@@ -47,7 +47,9 @@ std::optional<std::int32_t> OracleParseInteger(std::string_view text)
         text.remove_prefix(1);
     if (!AllOf(text, IsDecimal))
         return std::nullopt;
-    return FromChars<std::int32_t>(negative ? "-" + std::string(text) : std::string(text), 10);
+    std::string signedDigits = negative ? "-" : "";
+    signedDigits += text;
+    return FromChars<std::int32_t>(signedDigits, 10);
 }
 
 bool ParseIntegerHolds(std::string_view bytes)
