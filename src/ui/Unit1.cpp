@@ -81,7 +81,10 @@ void TForm1::Npovda2Click()
         return;
     }
     ShowCentredFirstTime(*Form2);
-    Form2->raise();
-    Form2->activateWindow();
+    // A window hidden while minimized comes back minimized.
+    if (!Form2->isMinimized()) {
+        Form2->raise();
+        Form2->activateWindow();
+    }
     ui.Npovda2->setChecked(true);
 }

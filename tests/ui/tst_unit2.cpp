@@ -61,6 +61,7 @@ private slots:
     void reappearsWhereItWas();
     void closeRequestHidesAndKeepsTheMark();
     void commandHidesACoveredWindow();
+    void minimizedComesBackMinimized();
     void resizeKeepsTheMargins();
     void minimizesWithTheMainWindow();
     void rollingLeavesTheHelpAlone();
@@ -207,6 +208,20 @@ void TestUnit2::commandHidesACoveredWindow()
     toggle()->trigger();
     QVERIFY(!m_form2->isVisible());
     QVERIFY(!toggle()->isChecked());
+}
+
+void TestUnit2::minimizedComesBackMinimized()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
+    m_form2->setWindowState(Qt::WindowMinimized);
+    toggle()->trigger();
+    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!toggle()->isChecked());
+    toggle()->trigger();
+    QVERIFY(m_form2->isVisible());
+    QVERIFY(m_form2->isMinimized());
+    QVERIFY(toggle()->isChecked());
 }
 
 void TestUnit2::resizeKeepsTheMargins()
