@@ -86,9 +86,11 @@ void StringGrid::announceCurrentCell()
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(this)->tableInterface();
-    QAccessibleEvent event(table->cellAt(m_current.row, m_current.col),
-                           hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+    QAccessibleInterface *cell =
+        QAccessible::queryAccessibleInterface(this)->tableInterface()->cellAt(m_current.row, m_current.col);
+    if (!cell)
+        return;
+    QAccessibleEvent event(cell, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
     QAccessible::updateAccessibility(&event);
 }
 
