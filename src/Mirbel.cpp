@@ -1,6 +1,8 @@
+#include "ApplicationAccessible.h"
 #include "MirbelWindows.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main()
 {
@@ -9,7 +11,12 @@ int main()
     static char name[] = "mirbel";
     static char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
+    // The window class on X11 is the application's name; the desktop entry
+    // names the same class, so the running window joins its entry and icon.
+    QApplication::setApplicationName(MIRBEL_APP_ID);
     QGuiApplication::setDesktopFileName(MIRBEL_APP_ID);
+    QApplication::setWindowIcon(QIcon::fromTheme(MIRBEL_APP_ID));
+    ApplicationAccessible::install();
 
     MirbelWindows windows;
     windows.show();

@@ -1,6 +1,11 @@
 #pragma once
 
+// Hidden from moc, which needs nothing of the generated form: whether uic has
+// written it yet when moc runs depends on the build's order, and moc's output
+// with it would differ.
+#ifndef Q_MOC_RUN
 #include "ui_Unit1.h"
+#endif
 
 #include <QMainWindow>
 

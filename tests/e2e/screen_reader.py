@@ -22,7 +22,7 @@ def find(node, role, depth=0):
 def mirbel():
     for _ in range(100):
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "mirbel":
+            if app is not None and app.name == "Mirbel":
                 return app
         time.sleep(0.1)
     sys.exit("mirbel did not appear on the accessibility bus")
