@@ -5,7 +5,9 @@
 
 #include "dice/RollCell.h"
 #include "dice/RollTable.h"
+#include "widgets/Contrast.h"
 
+#include <QEvent>
 #include <QLayout>
 
 TForm1 *Form1 = nullptr;
@@ -18,7 +20,26 @@ TForm1::TForm1(QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    KeepResultReadable();
     FormCreate();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        KeepResultReadable();
+}
+
+// The result box stays white under every theme; its text is the window's
+// text colour where that is readable on white, and black where it is not.
+void TForm1::KeepResultReadable()
+{
+    QPalette box = ui.RollTotal->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        box.setColor(group, QPalette::WindowText,
+                     ReadableInk(box.color(group, QPalette::Window), palette().color(group, QPalette::WindowText)));
+    ui.RollTotal->setPalette(box);
 }
 
 void TForm1::FormCreate()

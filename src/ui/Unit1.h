@@ -25,8 +25,12 @@ private slots:
     void Konec1Click();
     void Npovda2Click();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void FormCreate();
+    void KeepResultReadable();
 
     Ui::TForm1 ui;
 };

@@ -1,5 +1,6 @@
 #include "StringGrid.h"
 
+#include "Contrast.h"
 #include "StringGridAccessible.h"
 
 #include <QKeyEvent>
@@ -272,12 +273,18 @@ void StringGrid::wheelEvent(QWheelEvent *event)
 void StringGrid::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
+    m_windowFocus = true;
     update(cellRect(m_current));
 }
 
+// The grid stays the window's focused control while the window is inactive
+// and while a menu is open: the focus comes back to it afterwards.
 void StringGrid::focusOutEvent(QFocusEvent *event)
 {
     QFrame::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    m_windowFocus = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                    || reason == Qt::MenuBarFocusReason;
     update(cellRect(m_current));
 }
 
@@ -314,16 +321,18 @@ void StringGrid::paintCell(QPainter &painter, Cell at) const
     painter.fillRect(rect.right() + 1, rect.top(), GridLine, rect.height() + GridLine, line);
     painter.fillRect(rect.left(), rect.bottom() + 1, rect.width(), GridLine, line);
 
-    // The current cell is framed while the grid has the window's focus (even
-    // in an inactive window) and highlighted while another control has it.
+    // The current cell is framed while the grid is the window's focused
+    // control and highlighted while another control is.
     const bool current = at == m_current;
-    const bool focused = window()->focusWidget() == this;
+    const bool focused = m_windowFocus;
     QColor fill = palette().color(fixed ? QPalette::Button : QPalette::Base);
     QColor ink = palette().color(fixed ? QPalette::ButtonText : QPalette::Text);
     if (current && !focused) {
         fill = palette().color(QPalette::Highlight);
         ink = palette().color(QPalette::HighlightedText);
     }
+    // Themes do not all pair their selection colours readably.
+    ink = ReadableInk(fill, ink);
     painter.fillRect(rect, fill);
     if (fixed) {
         const QColor light = palette().color(QPalette::Light);
@@ -339,10 +348,12 @@ void StringGrid::paintCell(QPainter &painter, Cell at) const
     painter.drawText(rect.adjusted(TextInset, TextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      cell(at.col, at.row));
 
+    // The frame's pen runs along the middle of the cell's outermost pixels, so
+    // that at any scale it covers them and nothing of the neighbouring cells.
     if (current && focused) {
-        QPen dotted(ink);
+        QPen dotted(ink, 1);
         dotted.setDashPattern({1, 1});
         painter.setPen(dotted);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }

@@ -84,6 +84,7 @@ private:
     int m_rowHeight = 24;
     QList<QString> m_cells;
     Cell m_current{1, 1};
+    bool m_windowFocus = false;
     bool m_leftDragSelects = false;
     Qt::MouseButtons m_pressedHere;
     QObject *m_watchedWindow = nullptr;

@@ -2,6 +2,7 @@
 
 #include "dice/ParseInteger.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -45,6 +46,8 @@ private slots:
     void resetButtonKeys_data();
     void resetButtonKeys();
     void exitClosesTheWindow();
+    void currentCellMarking_data();
+    void currentCellMarking();
 
 private:
     template<typename T> T *control(const char *name) const { return m_form->findChild<T *>(name); }
@@ -338,6 +341,38 @@ void TestUnit1::exitClosesTheWindow()
 {
     m_form->findChild<QAction *>("Konec1")->trigger();
     QVERIFY(!m_form->isVisible());
+}
+
+// Framed while the table is the window's focused control, a menu open over
+// it included; filled with the selection colour while another control is.
+void TestUnit1::currentCellMarking_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("table focused") << "" << false;
+    QTest::newRow("menu opened by Alt+N") << "alt+n" << false;
+    QTest::newRow("menu bar entered by Alt") << "alt" << false;
+    QTest::newRow("focus in Modif") << "tab" << true;
+}
+
+void TestUnit1::currentCellMarking()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, filled);
+    if (action == "alt+n")
+        QTest::keyClick(m_form.get(), Qt::Key_N, Qt::AltModifier);
+    else if (action == "alt")
+        QTest::keyClick(m_form.get(), Qt::Key_Alt);
+    else if (action == "tab")
+        QTest::keyClick(m_form.get(), Qt::Key_Tab);
+    QTest::qWait(50);
+    const QRect cell = table()->cellRect({1, 1});
+    const QImage grid = table()->grab().toImage();
+    const QColor inside = grid.pixelColor(QPoint(cell.right() - 4, cell.bottom() - 4) * grid.devicePixelRatio());
+    const QColor selection = table()->palette().color(QPalette::Highlight);
+    QCOMPARE(inside == selection, filled);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m_form.get(),
+                    Qt::Key_Escape);
 }
 
 QTEST_MAIN(TestUnit1)

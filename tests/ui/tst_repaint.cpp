@@ -1,0 +1,76 @@
+#include "MirbelWindows.h"
+
+#include <QScreen>
+#include <QTest>
+
+// Run at several scale factors: after the focus frame and the selection have
+// moved, what the screen shows of the table equals a fresh painting of it.
+class TestRepaint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rollLeavesNoMark_data();
+    void rollLeavesNoMark();
+
+private:
+    static QImage onScreen(QWidget &widget);
+};
+
+// The screen's pixels of a widget, as the last repaints left them.
+QImage TestRepaint::onScreen(QWidget &widget)
+{
+    const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+    return widget.screen()
+        ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage();
+}
+
+void TestRepaint::rollLeavesNoMark_data()
+{
+    QTest::addColumn<QString>("focusFirst");
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("focus in Modif, cell 3,4") << "Modif" << QPoint(3, 4);
+    QTest::newRow("focus in SpinEdit1, cell 7,1") << "SpinEdit1" << QPoint(7, 1);
+    QTest::newRow("focus in the table, cell 1,1") << "RollTable" << QPoint(1, 1);
+    QTest::newRow("focus in Modif, cell 6,10") << "Modif" << QPoint(6, 10);
+}
+
+void TestRepaint::rollLeavesNoMark()
+{
+    QFETCH(QString, focusFirst);
+    QFETCH(QPoint, cell);
+    MirbelWindows windows;
+    windows.show();
+    TForm1 &main = windows.main();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *table = main.findChild<StringGrid *>("RollTable");
+
+    QWidget *field = main.findChild<QWidget *>(focusFirst);
+    QWidget *target = field->focusProxy() ? field->focusProxy() : field;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+    QTest::qWait(50);
+    QCOMPARE(main.focusWidget(), target);
+    const QPoint middle = table->cellRect({cell.x(), cell.y()}).center();
+    // Each state is painted, as it is when a person clicks.
+    QTest::mousePress(table, Qt::LeftButton, {}, middle);
+    QTest::qWait(50);
+    QTest::mouseRelease(table, Qt::LeftButton, {}, middle);
+    QTest::qWait(50);
+    const QImage shown = onScreen(*table);
+
+    main.repaint();
+    const QImage fresh = onScreen(*table);
+    QCOMPARE(shown.size(), fresh.size());
+    const qreal ratio = main.devicePixelRatio();
+    const QRect current = table->cellRect(table->currentCell());
+    const QRect currentOnScreen(current.topLeft() * ratio, current.size() * ratio);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!currentOnScreen.adjusted(-2, -2, 2, 2).contains(x, y) && shown.pixel(x, y) != fresh.pixel(x, y))
+                QFAIL(qPrintable(QString("pixel %1,%2 of the table is left over from an earlier paint").arg(x).arg(y)));
+}
+
+QTEST_MAIN(TestRepaint)
+#include "tst_repaint.moc"
