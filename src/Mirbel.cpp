@@ -1,5 +1,6 @@
 #include "ApplicationAccessible.h"
 #include "MirbelWindows.h"
+#include "QtTranslation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,7 @@ int main()
     QGuiApplication::setDesktopFileName(MIRBEL_APP_ID);
     QApplication::setWindowIcon(QIcon::fromTheme(MIRBEL_APP_ID));
     ApplicationAccessible::install();
+    InstallQtTranslation(application);
 
     MirbelWindows windows;
     windows.show();

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
 
 // The top-left corner that centres a window of this outer size on the whole
-// desktop (all screens together), never left of or above the origin.
+// desktop (all screens together), never left of or above the origin, and then
+// brought onto the monitors as OntoMonitors does.
 QPoint DesktopCentre(QSize outerSize);
+
+// The top-left corner for a window: where it is when the monitors show all of
+// it; otherwise moved the shortest way onto the monitor that shows most of it,
+// so that no control lies where no monitor shows it.
+QPoint OntoMonitors(const QRect &window, const QList<QRect> &monitors);
 
 // Shows a window; the first time, centred on the desktop by its outer size,
 // later where it was when it was hidden.

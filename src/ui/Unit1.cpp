@@ -15,6 +15,9 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
 {
+    // Where the forms' face is missing, a face with its metrics stands in, so
+    // that totals still fit the result box.
+    QFont::insertSubstitutions("Liberation Sans", {"Arimo", "Nimbus Sans", "Arial"});
     ui.setupUi(this);
     // What a form description cannot hold: a fixed size and no maximize button.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -18,6 +18,7 @@ private slots:
     void exitFromTheMenu();
     void commandLineHasNoEffect();
     void screenReaderRolls();
+    void darkThemeThroughGtk();
 
 private:
     QString startMirbel(const QStringList &arguments = {}, const QStringList &wrapper = {},
@@ -200,6 +201,35 @@ void TestEndToEnd::screenReaderRolls()
     const int total = result.toInt();
     QVERIFY2(total >= 4 && total <= 32, qPrintable(heard));
     QVERIFY2(heard.contains("description: Výsledek hodu"), qPrintable(heard));
+
+    key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
+}
+
+// The route most Debian desktops take to a dark palette: Qt's GTK 3 platform
+// theme with Adwaita dark. The table turns dark, the result box stays white
+// and its total black.
+void TestEndToEnd::darkThemeThroughGtk()
+{
+    QProcessEnvironment dark;
+    dark.insert("QT_QPA_PLATFORMTHEME", "gtk3");
+    dark.insert("GTK_THEME", "Adwaita:dark");
+    const QString main = startMirbel({}, {}, dark);
+    QVERIFY(!main.isEmpty());
+    click(main, cellMiddle(main, 3, 4));
+    const QRect client = m_session.clientGeometry(main);
+    m_session.screenshot(m_session.outerGeometry(main), "main-window-dark.png");
+    m_session.screenshot(QRect(client.x() + 218, client.y() + menuHeight(main) + 360, 81, 36), "result-dark.png");
+    m_session.screenshot(QRect(client.topLeft() + cellMiddle(main, 3, 4) - QPoint(20, 10), QSize(40, 20)),
+                         "cell-dark.png");
+    auto intensity = [&](const QString &picture, const char *measure) {
+        return m_session.run("convert", {picture, "-colorspace", "Gray", "-format", QString("%[fx:%1]").arg(measure),
+                                         "info:"})
+            .toDouble();
+    };
+    QVERIFY2(intensity("cell-dark.png", "mean") < 0.4, "the table is not dark");
+    QVERIFY2(intensity("result-dark.png", "maxima") > 0.95, "the result box is not white");
+    QVERIFY2(intensity("result-dark.png", "minima") < 0.1, "the total is not drawn in black");
 
     key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
