@@ -1,9 +1,12 @@
 #include "ApplicationAccessible.h"
 #include "MirbelWindows.h"
 #include "QtTranslation.h"
+#include "StartupFailure.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <memory>
 
 int main()
 {
@@ -11,7 +14,9 @@ int main()
     static int argc = 1;
     static char name[] = "mirbel";
     static char *argv[] = {name, nullptr};
+    auto startup = std::make_unique<StartupFailure>();
     QApplication application(argc, argv);
+    startup.reset();
     // The window class on X11 is the application's name; the desktop entry
     // names the same class, so the running window joins its entry and icon.
     QApplication::setApplicationName(MIRBEL_APP_ID);

@@ -19,6 +19,8 @@ private slots:
     void commandLineHasNoEffect();
     void screenReaderRolls();
     void darkThemeThroughGtk();
+    void startWithoutADisplay_data();
+    void startWithoutADisplay();
 
 private:
     QString startMirbel(const QStringList &arguments = {}, const QStringList &wrapper = {},
@@ -233,6 +235,36 @@ void TestEndToEnd::darkThemeThroughGtk()
 
     key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
+}
+
+void TestEndToEnd::startWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no DISPLAY") << QStringList{} << "mirbel: no X display is set (DISPLAY is empty)";
+    QTest::newRow("a display without a server")
+        << QStringList{"DISPLAY=:197"} << "mirbel: cannot connect to the X display \":197\"";
+    QTest::newRow("an unknown platform") << QStringList{"QT_QPA_PLATFORM=bogus", "DISPLAY=:197"}
+                                         << "mirbel: there is no display platform \"bogus\" (QT_QPA_PLATFORM)";
+}
+
+// One line naming the cause and exit status 1, not an abort with a core dump.
+void TestEndToEnd::startWithoutADisplay()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, line);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(name);
+    for (const QString &variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QProcess mirbel;
+    mirbel.setProcessEnvironment(environment);
+    mirbel.start(MIRBEL_EXECUTABLE, {});
+    QVERIFY(mirbel.waitForFinished(10000));
+    QCOMPARE(mirbel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(mirbel.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(mirbel.readAllStandardError()), line + "\n");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
