@@ -1,9 +1,12 @@
 #include "DesktopPlacement.h"
 
-#include <QEvent>
+#include "X11Window.h"
+
 #include <QGuiApplication>
+#include <QLayout>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -11,35 +14,51 @@
 
 namespace {
 
-// Centres the window again once its frame has turned out to be another size
-// than the one it was centred by.
+// Sets the client area, which every platform and window manager takes as it
+// is given; where the frame lands then depends on nothing else.
+void PlaceCentred(QWidget &window, QSize clientSize, QMargins frame)
+{
+    const QPoint outer = DesktopCentre(clientSize.grownBy(frame));
+    window.setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), clientSize));
+}
+
+// A window manager that does not tell the frame before mapping publishes it
+// once it has framed the window: centre the window again by it then.
 class CentreWhenFramed : public QObject
 {
 public:
-    CentreWhenFramed(QWidget &window, QSize centredSize)
+    CentreWhenFramed(QWidget &window, QSize clientSize)
         : QObject(&window)
         , m_window(window)
-        , m_centredSize(centredSize)
+        , m_clientSize(clientSize)
     {
-        window.windowHandle()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            const QSize framedSize = m_window.frameGeometry().size();
-            if (framedSize != m_centredSize)
-                m_window.move(DesktopCentre(framedSize));
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
+        m_timer.callOnTimeout(this, &CentreWhenFramed::check);
+        m_timer.start(20);
     }
 
 private:
+    void check()
+    {
+        const std::optional<QMargins> frame = X11Window(*m_window.windowHandle()).frameExtents();
+        if (!frame && ++m_checks < 100)
+            return;
+        PlaceCentred(m_window, m_clientSize, frame.value_or(QMargins()));
+        deleteLater();
+    }
+
     QWidget &m_window;
-    QSize m_centredSize;
+    QSize m_clientSize;
+    QTimer m_timer;
+    int m_checks = 0;
 };
+
+// The frame the window will have: X11 window managers tell it on request
+// before mapping; other platforms know it once the window exists.
+std::optional<QMargins> FrameBeforeMapping(QWidget &window)
+{
+    const X11Window x11(*window.windowHandle());
+    return x11.isX11() ? x11.requestFrameExtents() : window.windowHandle()->frameMargins();
+}
 
 } // namespace
 
@@ -90,9 +109,15 @@ void ShowCentredFirstTime(QWidget &window)
         window.show();
         return;
     }
-    // The frame is known only once the window manager has framed the window.
-    const QSize outerSize = window.frameGeometry().size();
-    window.move(DesktopCentre(outerSize));
+    // The size the window will be shown at, and its frame, before anything is seen.
+    window.ensurePolished();
+    if (window.layout())
+        window.layout()->activate();
+    window.winId();
+    const QSize clientSize = window.size();
+    const std::optional<QMargins> frame = FrameBeforeMapping(window);
+    PlaceCentred(window, clientSize, frame.value_or(QMargins()));
     window.show();
-    new CentreWhenFramed(window, outerSize);
+    if (!frame)
+        new CentreWhenFramed(window, clientSize);
 }

@@ -1,0 +1,164 @@
+#include "X11Window.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_connection_t *Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(const char *name)
+{
+    xcb_connection_t *c = Connection();
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t Root()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
+}
+
+std::vector<uint32_t> Property(xcb_window_t window, const char *name, xcb_atom_t type)
+{
+    xcb_connection_t *c = Connection();
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, false, window, Atom(name), type, 0, 64), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// A message to the window manager about a window, as the specification sends them.
+void SendToManager(xcb_window_t window, const char *type, std::array<uint32_t, 5> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(type);
+    std::memcpy(event.data.data32, data.data(), sizeof event.data.data32);
+    xcb_send_event(Connection(), false, Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(Connection());
+}
+
+bool IsMapped(xcb_window_t window)
+{
+    xcb_connection_t *c = Connection();
+    Reply<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+constexpr uint32_t StateRemove = 0, StateAdd = 1, FromApplication = 1, IconicState = 3;
+
+} // namespace
+
+X11Window::X11Window(QWindow &window)
+{
+    if (Connection())
+        m_id = unsigned(window.winId());
+}
+
+std::optional<QMargins> X11Window::frameExtents() const
+{
+    if (!isX11())
+        return std::nullopt;
+    const std::vector<uint32_t> extents = Property(m_id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    if (extents.size() != 4)
+        return std::nullopt;
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
+std::optional<QMargins> X11Window::requestFrameExtents() const
+{
+    if (!isX11())
+        return std::nullopt;
+    if (const auto known = frameExtents())
+        return known;
+    SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
+    // A manager that supports the request answers at once; 200 ms allow for a busy one.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (const auto extents = frameExtents())
+            return extents;
+        QThread::msleep(5);
+    }
+    return std::nullopt;
+}
+
+void X11Window::setTaskListEntry(bool shown) const
+{
+    if (!isX11())
+        return;
+    const xcb_atom_t skipTaskbar = Atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t skipPager = Atom("_NET_WM_STATE_SKIP_PAGER");
+    if (IsMapped(m_id)) {
+        SendToManager(m_id, "_NET_WM_STATE", {shown ? StateRemove : StateAdd, skipTaskbar, skipPager, FromApplication, 0});
+        return;
+    }
+    // Before mapping, the window's own property is what the manager reads.
+    std::vector<uint32_t> states = Property(m_id, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    std::erase_if(states, [&](uint32_t state) { return state == skipTaskbar || state == skipPager; });
+    if (!shown)
+        states.insert(states.end(), {skipTaskbar, skipPager});
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, m_id, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        uint32_t(states.size()), states.data());
+    xcb_flush(Connection());
+}
+
+bool X11Window::hasTaskListEntry() const
+{
+    if (!isX11())
+        return true;
+    const std::vector<uint32_t> states = Property(m_id, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_SKIP_TASKBAR")) == states.end();
+}
+
+bool X11Window::isMinimized() const
+{
+    if (!isX11())
+        return false;
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    const std::vector<uint32_t> state = Property(m_id, "WM_STATE", wmState);
+    return !state.empty() && state.front() == IconicState;
+}
+
+void X11Window::minimize() const
+{
+    if (isX11())
+        SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
+}
+
+void X11Window::restore() const
+{
+    if (!isX11())
+        return;
+    // Activating a minimized window restores it under every manager;
+    // mapping it again does not where minimized windows stay mapped.
+    SendToManager(m_id, "_NET_ACTIVE_WINDOW", {FromApplication, XCB_CURRENT_TIME, 0, 0, 0});
+    xcb_map_window(Connection(), m_id);
+    xcb_flush(Connection());
+}
