@@ -1,5 +1,6 @@
 #include "DesktopPlacement.h"
 
+#include "KeptAcrossHide.h"
 #include "X11Window.h"
 
 #include <QGuiApplication>
@@ -23,14 +24,16 @@ void PlaceCentred(QWidget &window, QSize clientSize, QMargins frame)
 }
 
 // A window manager that does not tell the frame before mapping publishes it
-// once it has framed the window: centre the window again by it then.
+// once it has framed the window, and one still starting may first tell an
+// empty frame: centre the window again by the frame it then publishes.
 class CentreWhenFramed : public QObject
 {
 public:
-    CentreWhenFramed(QWidget &window, QSize clientSize)
+    CentreWhenFramed(QWidget &window, QSize clientSize, QMargins usedFrame)
         : QObject(&window)
         , m_window(window)
         , m_clientSize(clientSize)
+        , m_usedFrame(usedFrame)
     {
         m_timer.callOnTimeout(this, &CentreWhenFramed::check);
         m_timer.start(20);
@@ -40,14 +43,17 @@ private:
     void check()
     {
         const std::optional<QMargins> frame = X11Window(*m_window.windowHandle()).frameExtents();
-        if (!frame && ++m_checks < 100)
-            return;
-        PlaceCentred(m_window, m_clientSize, frame.value_or(QMargins()));
-        deleteLater();
+        if (frame && *frame != m_usedFrame) {
+            PlaceCentred(m_window, m_clientSize, *frame);
+            m_usedFrame = *frame;
+        }
+        if ((frame && !frame->isNull()) || ++m_checks == 100)
+            deleteLater();
     }
 
     QWidget &m_window;
     QSize m_clientSize;
+    QMargins m_usedFrame;
     QTimer m_timer;
     int m_checks = 0;
 };
@@ -104,11 +110,11 @@ QPoint OntoMonitors(const QRect &window, const QList<QRect> &monitors)
 
 void ShowCentredFirstTime(QWidget &window)
 {
-    // Once placed, a window keeps the place it was given or moved to.
-    if (window.testAttribute(Qt::WA_Moved)) {
-        window.show();
+    if (auto *kept = window.findChild<KeptAcrossHide *>(QString(), Qt::FindDirectChildrenOnly)) {
+        kept->showAsLeft();
         return;
     }
+    new KeptAcrossHide(window);
     // The size the window will be shown at, and its frame, before anything is seen.
     window.ensurePolished();
     if (window.layout())
@@ -118,6 +124,6 @@ void ShowCentredFirstTime(QWidget &window)
     const std::optional<QMargins> frame = FrameBeforeMapping(window);
     PlaceCentred(window, clientSize, frame.value_or(QMargins()));
     window.show();
-    if (!frame)
-        new CentreWhenFramed(window, clientSize);
+    if (!frame || frame->isNull())
+        new CentreWhenFramed(window, clientSize, frame.value_or(QMargins()));
 }

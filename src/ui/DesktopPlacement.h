@@ -18,5 +18,6 @@ QPoint DesktopCentre(QSize outerSize);
 QPoint OntoMonitors(const QRect &window, const QList<QRect> &monitors);
 
 // Shows a window; the first time, centred on the desktop by its outer size,
-// later where it was when it was hidden.
+// later where, at the size and normal, maximized or minimized as it was when
+// it was last hidden.
 void ShowCentredFirstTime(QWidget &window);

@@ -1,7 +1,10 @@
 #include "MinimizeTogether.h"
 
+#include "X11Window.h"
+
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 MinimizeTogether::MinimizeTogether(QWidget &main, QWidget &follower)
     : QObject(&main)
@@ -9,19 +12,55 @@ MinimizeTogether::MinimizeTogether(QWidget &main, QWidget &follower)
     , m_follower(follower)
 {
     main.installEventFilter(this);
+    follower.installEventFilter(this);
+    follower.winId();
+    follower.windowHandle()->installEventFilter(this);
 }
 
 bool MinimizeTogether::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != &m_main || event->type() != QEvent::WindowStateChange)
-        return false;
-    const bool mainMinimized = m_main.isMinimized();
-    if (mainMinimized && m_follower.isVisible() && !m_follower.isMinimized()) {
-        m_follower.setWindowState(m_follower.windowState() | Qt::WindowMinimized);
-        m_followerTakenAway = true;
-    } else if (!mainMinimized && m_followerTakenAway) {
-        m_follower.setWindowState(m_follower.windowState() & ~Qt::WindowMinimized);
-        m_followerTakenAway = false;
+    if (event->type() == QEvent::WindowStateChange && watched == &m_main)
+        mainStateChanged();
+    // Qt's show comes before the window is mapped, so the entry is set in time.
+    if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show) && watched == &m_follower)
+        showFollowerEntry();
+    // Managers that focus every window they map give the focus back only
+    // once the follower is mapped.
+    if (event->type() == QEvent::Expose && watched == m_follower.windowHandle() && m_focusBackToMain) {
+        m_focusBackToMain = false;
+        focusMain();
     }
     return false;
+}
+
+void MinimizeTogether::mainStateChanged()
+{
+    const bool mainMinimized = m_main.isMinimized();
+    if (mainMinimized && m_follower.isVisible() && !m_follower.isMinimized()) {
+        m_followerTakenAway = true;
+        // Some managers minimize only windows that have an entry.
+        X11Window(*m_follower.windowHandle()).setTaskListEntry(true);
+        m_follower.setWindowState(m_follower.windowState() | Qt::WindowMinimized);
+    } else if (!mainMinimized && m_followerTakenAway) {
+        m_followerTakenAway = false;
+        // Restored before Qt maps it again, so that it comes back without the
+        // focus; where it is restored by activation, the focus goes back to
+        // the main window.
+        X11Window(*m_follower.windowHandle()).restore();
+        m_follower.setWindowState(m_follower.windowState() & ~Qt::WindowMinimized);
+        focusMain();
+        m_focusBackToMain = true;
+    }
+}
+
+void MinimizeTogether::focusMain() const
+{
+    m_main.activateWindow();
+    X11Window(*m_main.windowHandle()).activate();
+}
+
+void MinimizeTogether::showFollowerEntry() const
+{
+    if (m_follower.windowHandle())
+        X11Window(*m_follower.windowHandle()).setTaskListEntry(m_follower.isMinimized());
 }

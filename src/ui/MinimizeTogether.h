@@ -5,8 +5,11 @@
 class QWidget;
 
 // Minimizing the main window takes another window of the program with it, and
-// restoring the main window brings it back: the program minimizes as a whole,
-// while either window can still lie in front of the other.
+// restoring the main window brings it back, with the focus in the main
+// window: the program minimizes as a whole, while either window can still lie
+// in front of the other. The other window has no task-list entry of its own,
+// except while it is minimized: some desktops give a minimized window back
+// only through its entry, and some minimize only windows that have one.
 class MinimizeTogether : public QObject
 {
 public:
@@ -16,7 +19,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void mainStateChanged();
+    void showFollowerEntry() const;
+    void focusMain() const;
+
     QWidget &m_main;
     QWidget &m_follower;
     bool m_followerTakenAway = false;
+    bool m_focusBackToMain = false;
 };

@@ -39,11 +39,11 @@ xcb_window_t Root()
     return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
 }
 
-std::vector<uint32_t> Property(xcb_window_t window, const char *name, xcb_atom_t type)
+std::vector<uint32_t> Property(xcb_window_t window, const char *name, xcb_atom_t type, uint32_t longs = 64)
 {
     xcb_connection_t *c = Connection();
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, false, window, Atom(name), type, 0, 64), nullptr));
+        xcb_get_property_reply(c, xcb_get_property(c, false, window, Atom(name), type, 0, longs), nullptr));
     if (!reply || reply->format != 32)
         return {};
     const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
@@ -99,9 +99,12 @@ std::optional<QMargins> X11Window::requestFrameExtents() const
         return std::nullopt;
     if (const auto known = frameExtents())
         return known;
+    const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
+    if (std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) == supported.end())
+        return std::nullopt;
     SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
-    // A manager that supports the request answers at once; 200 ms allow for a busy one.
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    // A manager that supports the request answers at once; a second allows for a busy one.
+    for (int attempt = 0; attempt < 200; ++attempt) {
         if (const auto extents = frameExtents())
             return extents;
         QThread::msleep(5);
@@ -146,19 +149,59 @@ bool X11Window::isMinimized() const
     return !state.empty() && state.front() == IconicState;
 }
 
+void X11Window::showInState(bool minimized, const std::function<void()> &show) const
+{
+    if (!isX11()) {
+        show();
+        return;
+    }
+    // The window manager reads the start state when the map reaches it; the
+    // grab holds it back until the state is the one wanted.
+    xcb_grab_server(Connection());
+    show();
+    constexpr uint32_t StateHint = 1 << 1, NormalState = 1;
+    std::vector<uint32_t> hints = Property(m_id, "WM_HINTS", XCB_ATOM_WM_HINTS);
+    hints.resize(std::max<size_t>(hints.size(), 9));
+    hints[0] |= StateHint;
+    hints[2] = minimized ? IconicState : NormalState;
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, m_id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        uint32_t(hints.size()), hints.data());
+    // Managers that map a window normal whatever its start state minimize it
+    // on the next request, before they have drawn it.
+    if (minimized)
+        SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
+    xcb_ungrab_server(Connection());
+    xcb_flush(Connection());
+}
+
 void X11Window::minimize() const
 {
     if (isX11())
         SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
 }
 
+void X11Window::activate() const
+{
+    // With the current time, which no earlier activation outdates.
+    if (isX11())
+        SendToManager(m_id, "_NET_ACTIVE_WINDOW", {FromApplication, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
 void X11Window::restore() const
 {
     if (!isX11())
         return;
-    // Activating a minimized window restores it under every manager;
-    // mapping it again does not where minimized windows stay mapped.
-    SendToManager(m_id, "_NET_ACTIVE_WINDOW", {FromApplication, XCB_CURRENT_TIME, 0, 0, 0});
+    // Mapping a minimized window restores it, except where minimized windows
+    // stay mapped: those managers restore it when it is activated.
+    if (IsMapped(m_id)) {
+        activate();
+        return;
+    }
+    // A user time of 0 maps the window without giving it the focus.
+    const std::vector<uint32_t> timeWindow = Property(m_id, "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW);
+    const uint32_t never = 0;
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, timeWindow.empty() ? m_id : timeWindow.front(),
+                        Atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &never);
     xcb_map_window(Connection(), m_id);
     xcb_flush(Connection());
 }

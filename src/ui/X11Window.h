@@ -2,6 +2,7 @@
 
 #include <QMargins>
 
+#include <functional>
 #include <optional>
 
 class QWindow;
@@ -29,9 +30,14 @@ public:
 
     // Minimized (iconic) as the window manager sees it.
     bool isMinimized() const;
+    // Maps the window through show, starting minimized or not whatever Qt
+    // asks for: Qt asks for the state it last set, not the one the window had.
+    void showInState(bool minimized, const std::function<void()> &show) const;
     void minimize() const;
     // Back from minimized, through the request every window manager obeys.
     void restore() const;
+    // Makes the window the active one.
+    void activate() const;
 
 private:
     unsigned m_id = 0;

@@ -41,7 +41,7 @@ void XSession::spawn(const QString &program, const QStringList &arguments)
     m_processes.push_back(std::move(process));
 }
 
-bool XSession::start(QSize screen)
+bool XSession::start(QSize screen, const QStringList &windowManager)
 {
     m_screen = screen;
     auto server = std::make_unique<QProcess>();
@@ -67,7 +67,7 @@ bool XSession::start(QSize screen)
             m_environment.insert(found.captured(1), found.captured(2));
     }
 
-    spawn("openbox", {});
+    spawn(windowManager.front(), windowManager.mid(1));
     return Eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
 }
 

@@ -21,7 +21,9 @@ public:
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
-    bool start(QSize screen);
+    // An X server of this size with a window manager (openbox unless named)
+    // and a session bus.
+    bool start(QSize screen, const QStringList &windowManager = {"openbox"});
     QSize screen() const { return m_screen; }
     QProcessEnvironment environment() const { return m_environment; }
 

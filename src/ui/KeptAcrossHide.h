@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+// What a window was like when it was last hidden, so that showing it again
+// brings back exactly that: window managers differ in where they leave a
+// hidden window and in whether its minimized state survives the hide.
+class KeptAcrossHide : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KeptAcrossHide(QWidget &window);
+
+    // Shows the window where, at the size and in the state it was hidden.
+    void showAsLeft();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Kept {
+        QRect normalGeometry;
+        Qt::WindowStates states;
+    };
+    QWidget &m_window;
+    QRect m_normalGeometry;
+    std::optional<Kept> m_kept;
+};

@@ -1,0 +1,217 @@
+#include "XSession.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// The real program under each window manager of the common Linux desktops,
+// checked through the X server: where both windows first appear, that they
+// do not move afterwards, the help window's place, size and minimized state
+// across hide and show, its task-list entry, minimizing together, and the exit.
+class TestDesktops : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void behavesAlike_data();
+    void behavesAlike();
+    void cleanup();
+
+private:
+    bool startMirbel();
+    void key(const QString &window, const QString &keys);
+    void toggleHelp();
+    void verifyMinimizedAlone(const QString &help, const QRect &helpFirst);
+    QPoint formulaCorner(const QString &window) const;
+    QStringList netState(const QString &window) const;
+    bool isIconic(const QString &window) const;
+    bool isViewable(const QString &window) const;
+    QString activeWindow() const;
+    static bool eventually(const std::function<bool()> &condition);
+
+    std::unique_ptr<XSession> m_session;
+    std::unique_ptr<QProcess> m_mirbel;
+    QString m_main;
+};
+
+void TestDesktops::behavesAlike_data()
+{
+    QTest::addColumn<QStringList>("windowManager");
+    QTest::newRow("openbox") << QStringList{"openbox"};
+    QTest::newRow("mutter") << QStringList{"mutter", "--x11", "--replace"};
+    // Compositing off: drawn in software it slows every other test of the run.
+    QTest::newRow("kwin") << QStringList{"env", "KWIN_COMPOSE=N", "kwin_x11"};
+    QTest::newRow("xfwm4") << QStringList{"xfwm4"};
+    QTest::newRow("marco") << QStringList{"marco"};
+    QTest::newRow("metacity") << QStringList{"metacity"};
+    QTest::newRow("icewm") << QStringList{"icewm"};
+    QTest::newRow("fluxbox") << QStringList{"fluxbox"};
+}
+
+void TestDesktops::cleanup()
+{
+    if (m_mirbel && m_mirbel->state() != QProcess::NotRunning) {
+        m_mirbel->kill();
+        m_mirbel->waitForFinished();
+    }
+    m_mirbel.reset();
+    m_session.reset();
+}
+
+bool TestDesktops::eventually(const std::function<bool()> &condition)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (condition())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+bool TestDesktops::startMirbel()
+{
+    m_mirbel = std::make_unique<QProcess>();
+    m_mirbel->setProcessEnvironment(m_session->environment());
+    m_mirbel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_mirbel->setStandardOutputFile(QProcess::nullDevice());
+    m_mirbel->start(MIRBEL_EXECUTABLE, {});
+    m_main = m_session->windowNamed("Mirbel");
+    return !m_main.isEmpty();
+}
+
+void TestDesktops::key(const QString &window, const QString &keys)
+{
+    m_session->run("xdotool", {"windowactivate", "--sync", window});
+    QTest::qWait(200);
+    for (const QString &key : keys.split(' ')) {
+        m_session->run("xdotool", {"key", "--clearmodifiers", key});
+        QTest::qWait(200);
+    }
+}
+
+void TestDesktops::toggleHelp()
+{
+    key(m_main, "alt+n n");
+    QTest::qWait(300);
+}
+
+// Where the frame's top-left corner belongs: the desktop's centre by the
+// window's real outer size.
+QPoint TestDesktops::formulaCorner(const QString &window) const
+{
+    const QRect outer = m_session->outerGeometry(window);
+    const QSize screen = m_session->screen();
+    return {std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2)};
+}
+
+QStringList TestDesktops::netState(const QString &window) const
+{
+    return m_session->run("xprop", {"-id", window, "_NET_WM_STATE"}).section('=', 1).split(',', Qt::SkipEmptyParts);
+}
+
+bool TestDesktops::isIconic(const QString &window) const
+{
+    return m_session->run("xprop", {"-id", window, "WM_STATE"}).contains("Iconic");
+}
+
+bool TestDesktops::isViewable(const QString &window) const
+{
+    return m_session->run("xwininfo", {"-id", window}).contains("IsViewable");
+}
+
+QString TestDesktops::activeWindow() const
+{
+    const QString id = m_session->run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).section('#', 1).trimmed();
+    return QString::number(id.section(',', 0, 0).toUInt(nullptr, 16));
+}
+
+void TestDesktops::behavesAlike()
+{
+    QFETCH(QStringList, windowManager);
+    m_session = std::make_unique<XSession>();
+    QVERIFY2(m_session->start({1280, 1024}, windowManager), "the window manager did not start");
+    QTest::qWait(3000); // some managers load their decorations after they announce themselves
+
+    // The main window appears where the formula puts it by its real frame, and stays.
+    QVERIFY2(startMirbel(), "no window titled Mirbel appeared");
+    const QPoint mainFirst = m_session->outerGeometry(m_main).topLeft();
+    QCOMPARE(mainFirst, formulaCorner(m_main));
+    QTest::qWait(1000);
+    QCOMPARE(m_session->outerGeometry(m_main).topLeft(), mainFirst);
+
+    // So does the help window, with its client area and no task-list entry.
+    toggleHelp();
+    const QString help = m_session->windowNamed("Nápověda");
+    QVERIFY2(!help.isEmpty(), "the help command showed no help window");
+    const QRect helpFirst = m_session->outerGeometry(help);
+    QCOMPARE(helpFirst.topLeft(), formulaCorner(help));
+    QCOMPARE(m_session->clientGeometry(help).size(), QSize(438, 343));
+    QVERIFY2(netState(help).join(' ').contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(netState(help).join(' ')));
+    QTest::qWait(1000);
+    QCOMPARE(m_session->outerGeometry(help), helpFirst);
+
+    // Hide and show again, three times: the same place and size.
+    for (int pair = 0; pair < 3; ++pair) {
+        toggleHelp();
+        QVERIFY(eventually([&] { return !isViewable(help); }));
+        toggleHelp();
+        QVERIFY(eventually([&] { return isViewable(help); }));
+        QCOMPARE(m_session->outerGeometry(help), helpFirst);
+    }
+
+    // Minimized by itself it has a task-list entry; hidden and shown again it
+    // is still minimized, and the main window keeps the focus. A manager that
+    // offers no minimizing for a window without an entry (mutter) leaves this out.
+    const QString allowed = m_session->run("xprop", {"-id", help, "_NET_WM_ALLOWED_ACTIONS"});
+    if (allowed.contains("not found") || allowed.contains("_NET_WM_ACTION_MINIMIZE")) {
+        verifyMinimizedAlone(help, helpFirst);
+        if (QTest::currentTestFailed())
+            return;
+    } else {
+        qInfo("%s offers no minimizing for the help window", qPrintable(windowManager.front()));
+    }
+
+    // Minimizing the main window takes the help window along; restoring it
+    // brings both back, with the focus in the main window.
+    m_session->run("xdotool", {"windowminimize", "--sync", m_main});
+    // (mutter keeps minimized windows mapped)
+    QVERIFY(eventually([&] { return isIconic(m_main) && (isIconic(help) || !isViewable(help)); }));
+    m_session->run("xdotool", {"windowactivate", m_main});
+    QVERIFY2(eventually([&] { return isViewable(m_main) && isViewable(help) && !isIconic(help); }),
+             "restoring the main window did not bring the help window back");
+    QVERIFY2(eventually([&] { return activeWindow() == m_main; }),
+             qPrintable(QString("active %1, main %2, help %3").arg(activeWindow(), m_main, help)));
+    QVERIFY(eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
+    QCOMPARE(m_session->outerGeometry(m_main).topLeft(), mainFirst);
+
+    // Closing the main window as its title bar's close button does ends the
+    // program with exit code 0.
+    m_session->run("wmctrl", {"-i", "-c", m_main});
+    QVERIFY(m_mirbel->waitForFinished(5000));
+    QCOMPARE(m_mirbel->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_mirbel->exitCode(), 0);
+}
+
+void TestDesktops::verifyMinimizedAlone(const QString &help, const QRect &helpFirst)
+{
+    m_session->run("xdotool", {"windowminimize", "--sync", help});
+    QVERIFY(eventually([&] { return isIconic(help); }));
+    QVERIFY(eventually([&] { return !netState(help).join(' ').contains("SKIP_TASKBAR"); }));
+    toggleHelp();
+    QVERIFY(eventually([&] { return !isViewable(help); }));
+    toggleHelp();
+    QVERIFY2(eventually([&] { return isIconic(help); }), "the help window came back not minimized");
+    QTest::qWait(300);
+    QVERIFY(!isViewable(help));
+    QCOMPARE(activeWindow(), m_main);
+    m_session->run("xdotool", {"windowactivate", help});
+    QVERIFY(eventually([&] { return isViewable(help) && !isIconic(help); }));
+    QVERIFY(eventually([&] { return netState(help).join(' ').contains("SKIP_TASKBAR"); }));
+    // Some managers animate the restore.
+    QVERIFY(eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
+}
+
+QTEST_GUILESS_MAIN(TestDesktops)
+#include "tst_desktops.moc"
