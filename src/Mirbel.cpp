@@ -1,4 +1,5 @@
 #include "ApplicationAccessible.h"
+#include "DisplayPlatform.h"
 #include "MirbelWindows.h"
 #include "QtTranslation.h"
 #include "StartupFailure.h"
@@ -14,6 +15,7 @@ int main()
     static int argc = 1;
     static char name[] = "mirbel";
     static char *argv[] = {name, nullptr};
+    ChooseDisplayPlatform();
     auto startup = std::make_unique<StartupFailure>();
     QApplication application(argc, argv);
     startup.reset();

@@ -28,8 +28,12 @@ QString Platform()
 QString Cause()
 {
     for (const Message &message : Held) {
-        if (message.text.contains("Could not find the Qt platform plugin"))
-            return QString("there is no display platform \"%1\" (QT_QPA_PLATFORM)").arg(Platform());
+        if (!message.text.contains("Could not find the Qt platform plugin"))
+            continue;
+        if (Platform() == "wayland")
+            return QStringLiteral("this Wayland session has no X server (XWayland), and Qt's Wayland "
+                                  "platform (qt6-wayland) is not installed");
+        return QString("there is no display platform \"%1\" (QT_QPA_PLATFORM)").arg(Platform());
     }
     if (Platform() == "xcb") {
         const QString display = qEnvironmentVariable("DISPLAY");

@@ -1,6 +1,8 @@
 #include "XSession.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -17,6 +19,8 @@ class TestDesktops : public QObject
 private slots:
     void behavesAlike_data();
     void behavesAlike();
+    void waylandSession_data();
+    void waylandSession();
     void cleanup();
 
 private:
@@ -211,6 +215,71 @@ void TestDesktops::verifyMinimizedAlone(const QString &help, const QRect &helpFi
     QVERIFY(eventually([&] { return netState(help).join(' ').contains("SKIP_TASKBAR"); }));
     // Some managers animate the restore.
     QVERIFY(eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
+}
+
+void TestDesktops::waylandSession_data()
+{
+    QTest::addColumn<bool>("xwayland");
+    QTest::newRow("weston with XWayland") << true;
+    QTest::newRow("weston without XWayland") << false;
+}
+
+// Under a Wayland session Mirbel runs through XWayland; where the session
+// has none (and Qt's Wayland platform is not installed) it says so and ends.
+void TestDesktops::waylandSession()
+{
+    QFETCH(bool, xwayland);
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    const QString log = runtime.filePath("weston.log");
+    QStringList arguments{"--backend=headless-backend.so", "--socket=wayland-mirbel", "--log=" + log};
+    if (xwayland)
+        arguments << "--xwayland";
+    QProcess weston;
+    weston.setProcessEnvironment(environment);
+    weston.start("weston", arguments);
+    QVERIFY(weston.waitForStarted());
+    QVERIFY(eventually([&] { return QFile::exists(runtime.filePath("wayland-mirbel")); }));
+
+    environment.insert("WAYLAND_DISPLAY", "wayland-mirbel");
+    environment.insert("XDG_SESSION_TYPE", "wayland");
+    if (xwayland) {
+        QString display;
+        QVERIFY(eventually([&] {
+            QFile file(log);
+            file.open(QIODevice::ReadOnly);
+            display = QRegularExpression("xserver listening on display (:\\d+)").match(file.readAll()).captured(1);
+            return !display.isEmpty();
+        }));
+        environment.insert("DISPLAY", display);
+    }
+    QProcess mirbel;
+    mirbel.setProcessEnvironment(environment);
+    mirbel.start(MIRBEL_EXECUTABLE, {});
+    if (xwayland) {
+        QProcess tree;
+        tree.setProcessEnvironment(environment);
+        QVERIFY2(eventually([&] {
+                     tree.start("xwininfo", {"-root", "-tree"});
+                     tree.waitForFinished();
+                     return tree.readAllStandardOutput().contains("\"Mirbel\": (\"mirbel\" \"cz.mirbel.Mirbel\")");
+                 }),
+                 "the main window did not appear on the session's X server");
+        QCOMPARE(mirbel.state(), QProcess::Running);
+        mirbel.terminate();
+        mirbel.waitForFinished();
+    } else {
+        QVERIFY(mirbel.waitForFinished(10000));
+        QCOMPARE(mirbel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(mirbel.exitCode(), 1);
+        QVERIFY(mirbel.readAllStandardError().startsWith("mirbel: this Wayland session has no X server"));
+    }
+    weston.terminate();
+    weston.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)
