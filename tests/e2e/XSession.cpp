@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -46,15 +47,22 @@ bool XSession::start(QSize screen, const QStringList &windowManager)
     m_screen = screen;
     auto server = std::make_unique<QProcess>();
     server->setStandardErrorFile(QProcess::nullDevice());
+    QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // -displayfd 1 picks a free display and prints its number.
     server->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
                            QString("%1x%2x24").arg(screen.width()).arg(screen.height())});
-    if (!server->waitForReadyRead(10000))
+    if (!server->waitForReadyRead(30000)) {
+        qWarning("Xvfb did not start");
         return false;
+    }
     const QString display = ":" + QString::fromLatin1(server->readLine()).trimmed();
     m_processes.push_back(std::move(server));
     m_environment.insert("DISPLAY", display);
     m_environment.remove("QT_QPA_PLATFORM");
+    m_environment.insert("HOME", m_home.path());
+    m_environment.insert("XDG_RUNTIME_DIR", m_home.path());
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        m_environment.remove(name);
 
     // A desktop session has a session bus; without one every Qt start waits for it.
     const QString bus = run("dbus-launch", {"--sh-syntax"});
@@ -68,7 +76,12 @@ bool XSession::start(QSize screen, const QStringList &windowManager)
     }
 
     spawn(windowManager.front(), windowManager.mid(1));
-    return Eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
+    // A manager's first start in a new home writes its configuration first.
+    for (int wait = 0; wait < 3; ++wait)
+        if (Eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
+            return true;
+    qWarning("%s did not start", qPrintable(windowManager.front()));
+    return false;
 }
 
 QString XSession::run(const QString &program, const QStringList &arguments) const

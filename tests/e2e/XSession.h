@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -22,7 +23,8 @@ public:
     XSession &operator=(const XSession &) = delete;
 
     // An X server of this size with a window manager (openbox unless named)
-    // and a session bus.
+    // and a session bus, in a home of its own: every manager starts from its
+    // stock configuration.
     bool start(QSize screen, const QStringList &windowManager = {"openbox"});
     QSize screen() const { return m_screen; }
     QProcessEnvironment environment() const { return m_environment; }
@@ -45,6 +47,7 @@ private:
     void spawn(const QString &program, const QStringList &arguments);
 
     QSize m_screen;
+    QTemporaryDir m_home;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     std::vector<std::unique_ptr<QProcess>> m_processes;
     qint64 m_busPid = 0;
