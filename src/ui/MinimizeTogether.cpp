@@ -13,8 +13,6 @@ MinimizeTogether::MinimizeTogether(QWidget &main, QWidget &follower)
 {
     main.installEventFilter(this);
     follower.installEventFilter(this);
-    follower.winId();
-    follower.windowHandle()->installEventFilter(this);
 }
 
 bool MinimizeTogether::eventFilter(QObject *watched, QEvent *event)
@@ -24,6 +22,9 @@ bool MinimizeTogether::eventFilter(QObject *watched, QEvent *event)
     // Qt's show comes before the window is mapped, so the entry is set in time.
     if ((event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show) && watched == &m_follower)
         showFollowerEntry();
+    // The follower's native window exists once it is shown, not at start-up.
+    if (event->type() == QEvent::Show && watched == &m_follower)
+        m_follower.windowHandle()->installEventFilter(this);
     // Managers that focus every window they map give the focus back only
     // once the follower is mapped.
     if (event->type() == QEvent::Expose && watched == m_follower.windowHandle() && m_focusBackToMain) {

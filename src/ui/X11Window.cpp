@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,12 +28,19 @@ xcb_connection_t *Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// Atoms are interned once: each costs a round trip to the server.
 xcb_atom_t Atom(const char *name)
 {
+    static std::map<std::string, xcb_atom_t> interned;
+    const auto known = interned.find(name);
+    if (known != interned.end())
+        return known->second;
     xcb_connection_t *c = Connection();
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    interned.emplace(name, atom);
+    return atom;
 }
 
 xcb_window_t Root()
@@ -73,7 +82,14 @@ bool IsMapped(xcb_window_t window)
     return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
-constexpr uint32_t StateRemove = 0, StateAdd = 1, FromApplication = 1, IconicState = 3;
+constexpr uint32_t StateRemove = 0, StateAdd = 1, FromApplication = 1, NormalState = 1, IconicState = 3;
+
+// Normal or minimized: the window manager owns the window's state.
+bool IsManaged(xcb_window_t window)
+{
+    const std::vector<uint32_t> state = Property(window, "WM_STATE", Atom("WM_STATE"));
+    return !state.empty() && (state.front() == NormalState || state.front() == IconicState);
+}
 
 } // namespace
 
@@ -103,11 +119,12 @@ std::optional<QMargins> X11Window::requestFrameExtents() const
     if (std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) == supported.end())
         return std::nullopt;
     SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
-    // A manager that supports the request answers at once; a second allows for a busy one.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // A manager that supports the request answers within a millisecond or
+    // so; a second allows for a busy one.
+    for (int attempt = 0; attempt < 2000; ++attempt) {
         if (const auto extents = frameExtents())
             return extents;
-        QThread::msleep(5);
+        QThread::usleep(500);
     }
     return std::nullopt;
 }
@@ -118,7 +135,7 @@ void X11Window::setTaskListEntry(bool shown) const
         return;
     const xcb_atom_t skipTaskbar = Atom("_NET_WM_STATE_SKIP_TASKBAR");
     const xcb_atom_t skipPager = Atom("_NET_WM_STATE_SKIP_PAGER");
-    if (IsMapped(m_id)) {
+    if (IsManaged(m_id)) {
         SendToManager(m_id, "_NET_WM_STATE", {shown ? StateRemove : StateAdd, skipTaskbar, skipPager, FromApplication, 0});
         return;
     }
@@ -144,8 +161,7 @@ bool X11Window::isMinimized() const
 {
     if (!isX11())
         return false;
-    const xcb_atom_t wmState = Atom("WM_STATE");
-    const std::vector<uint32_t> state = Property(m_id, "WM_STATE", wmState);
+    const std::vector<uint32_t> state = Property(m_id, "WM_STATE", Atom("WM_STATE"));
     return !state.empty() && state.front() == IconicState;
 }
 
@@ -159,7 +175,7 @@ void X11Window::showInState(bool minimized, const std::function<void()> &show) c
     // grab holds it back until the state is the one wanted.
     xcb_grab_server(Connection());
     show();
-    constexpr uint32_t StateHint = 1 << 1, NormalState = 1;
+    constexpr uint32_t StateHint = 1 << 1;
     std::vector<uint32_t> hints = Property(m_id, "WM_HINTS", XCB_ATOM_WM_HINTS);
     hints.resize(std::max<size_t>(hints.size(), 9));
     hints[0] |= StateHint;
