@@ -124,6 +124,6 @@ void ShowCentredFirstTime(QWidget &window)
     const std::optional<QMargins> frame = FrameBeforeMapping(window);
     PlaceCentred(window, clientSize, frame.value_or(QMargins()));
     window.show();
-    if (!frame || frame->isNull())
+    if (X11Window(*window.windowHandle()).isX11() && (!frame || frame->isNull()))
         new CentreWhenFramed(window, clientSize, frame.value_or(QMargins()));
 }
