@@ -32,6 +32,7 @@ private:
     QStringList netState(const QString &window) const;
     bool isIconic(const QString &window) const;
     bool isViewable(const QString &window) const;
+    bool isListed(const QString &window) const;
     QString activeWindow() const;
     static bool eventually(const std::function<bool()> &condition);
 
@@ -125,6 +126,16 @@ bool TestDesktops::isViewable(const QString &window) const
     return m_session->run("xwininfo", {"-id", window}).contains("IsViewable");
 }
 
+// Hidden (withdrawn) windows leave the window manager's list of clients.
+bool TestDesktops::isListed(const QString &window) const
+{
+    const QStringList ids = m_session->run("xprop", {"-root", "_NET_CLIENT_LIST"}).section('#', 1).split(',');
+    for (const QString &id : ids)
+        if (QString::number(id.trimmed().toUInt(nullptr, 16)) == window)
+            return true;
+    return false;
+}
+
 QString TestDesktops::activeWindow() const
 {
     const QString id = m_session->run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).section('#', 1).trimmed();
@@ -159,7 +170,7 @@ void TestDesktops::behavesAlike()
     // Hide and show again, three times: the same place and size.
     for (int pair = 0; pair < 3; ++pair) {
         toggleHelp();
-        QVERIFY(eventually([&] { return !isViewable(help); }));
+        QVERIFY(eventually([&] { return !isViewable(help) && !isListed(help); }));
         toggleHelp();
         QVERIFY(eventually([&] { return isViewable(help); }));
         QCOMPARE(m_session->outerGeometry(help), helpFirst);
@@ -167,7 +178,8 @@ void TestDesktops::behavesAlike()
 
     // Minimized by itself it has a task-list entry; hidden and shown again it
     // is still minimized, and the main window keeps the focus. A manager that
-    // offers no minimizing for a window without an entry (mutter) leaves this out.
+    // offers no minimizing for a window without an entry (mutter, metacity,
+    // xfwm4) leaves this out.
     const QString allowed = m_session->run("xprop", {"-id", help, "_NET_WM_ALLOWED_ACTIONS"});
     if (allowed.contains("not found") || allowed.contains("_NET_WM_ACTION_MINIMIZE")) {
         verifyMinimizedAlone(help, helpFirst);
@@ -204,9 +216,9 @@ void TestDesktops::verifyMinimizedAlone(const QString &help, const QRect &helpFi
     QVERIFY(eventually([&] { return isIconic(help); }));
     QVERIFY(eventually([&] { return !netState(help).join(' ').contains("SKIP_TASKBAR"); }));
     toggleHelp();
-    QVERIFY(eventually([&] { return !isViewable(help); }));
+    QVERIFY(eventually([&] { return !isListed(help); }));
     toggleHelp();
-    QVERIFY2(eventually([&] { return isIconic(help); }), "the help window came back not minimized");
+    QVERIFY2(eventually([&] { return isListed(help) && isIconic(help); }), "the help window came back not minimized");
     QTest::qWait(300);
     QVERIFY(!isViewable(help));
     QCOMPARE(activeWindow(), m_main);
