@@ -1,6 +1,10 @@
 #include "SpinEdit.h"
 
+#include "SpinEditAccessible.h"
+
 #include "dice/ParseInteger.h"
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,6 +49,14 @@ SpinEdit::SpinEdit(QWidget *parent)
     m_down->setAccessibleName("Snížit");
     connect(m_up, &QToolButton::clicked, this, &SpinEdit::stepUp);
     connect(m_down, &QToolButton::clicked, this, &SpinEdit::stepDown);
+    SpinEditAccessible::InstallFactory();
+    // Every change of the value, typed, stepped, clamped or set, is told.
+    connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent event(m_edit, value());
+            QAccessible::updateAccessibility(&event);
+        }
+    });
     // A click on a button puts the keyboard focus into the field.
     for (QToolButton *button : {m_up, m_down})
         connect(button, &QToolButton::pressed, m_edit, [this] { m_edit->setFocus(Qt::MouseFocusReason); });

@@ -13,12 +13,16 @@ namespace {
 struct Announcement {
     QObject *object;
     QAccessible::Event type;
+    QVariant value;
 };
 QList<Announcement> Announcements;
 
 void RecordAnnouncement(QAccessibleEvent *event)
 {
-    Announcements.append({event->object(), event->type()});
+    const QVariant value = event->type() == QAccessible::ValueChanged
+                               ? static_cast<QAccessibleValueChangeEvent *>(event)->value()
+                               : QVariant();
+    Announcements.append({event->object(), event->type(), value});
 }
 
 } // namespace
@@ -38,6 +42,8 @@ private slots:
     void pressActionRolls();
     void fixedCellsOfferNoPress();
     void rollIsAnnounced();
+    void numberFieldsAreSpinBoxes_data();
+    void numberFieldsAreSpinBoxes();
 
 private:
     QAccessibleInterface *tableInterface() const
@@ -166,6 +172,65 @@ void TestAccessibility::rollIsAnnounced()
     QVERIFY(std::any_of(Announcements.begin(), Announcements.end(), [this](const Announcement &a) {
         return a.object == total() && a.type == QAccessible::NameChanged;
     }));
+}
+
+// Where the focus goes, a number field is a spin box with its value, range
+// and step, and every change of the value is told.
+void TestAccessibility::numberFieldsAreSpinBoxes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("outOfRange");
+    QTest::addColumn<int>("clamped");
+    QTest::newRow("modifier") << "Modif" << 0 << -99 << 99 << 1 << "150" << 99;
+    QTest::newRow("custom die size") << "SpinEdit1" << 12 << 2 << 999 << 2 << "0" << 2;
+}
+
+void TestAccessibility::numberFieldsAreSpinBoxes()
+{
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, step);
+    QFETCH(QString, outOfRange);
+    QFETCH(int, clamped);
+    auto *spin = m_windows->main().findChild<SpinEdit *>(field);
+    QWidget *focused = spin->focusProxy();
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(focused);
+    QCOMPARE(box->role(), QAccessible::SpinBox);
+    QCOMPARE(box->text(QAccessible::Value), QString::number(value));
+    QAccessibleValueInterface *numbers = box->valueInterface();
+    QVERIFY(numbers);
+    QCOMPARE(numbers->currentValue().toInt(), value);
+    QCOMPARE(numbers->minimumValue().toInt(), minimum);
+    QCOMPARE(numbers->maximumValue().toInt(), maximum);
+    QCOMPARE(numbers->minimumStepSize().toInt(), step);
+    QVERIFY(box->textInterface());
+    QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()), QString::number(value));
+
+    // Keys, typing, clamping on leaving and setting each send the new value.
+    auto valueTold = [&](int expected) {
+        const bool told = std::any_of(Announcements.begin(), Announcements.end(), [&](const Announcement &a) {
+            return a.object == focused && a.type == QAccessible::ValueChanged && a.value == expected;
+        });
+        Announcements.clear();
+        return told;
+    };
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Up);
+    QVERIFY(valueTold(value + step));
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, outOfRange);
+    QVERIFY(valueTold(outOfRange.toInt()));
+    m_windows->main().findChild<StringGrid *>("RollTable")->setFocus();
+    QVERIFY(valueTold(clamped));
+    numbers->setCurrentValue(minimum + step);
+    QCOMPARE(spin->value(), minimum + step);
+    QVERIFY(valueTold(minimum + step));
 }
 
 QTEST_MAIN(TestAccessibility)
