@@ -30,7 +30,7 @@ def mirbel():
 
 app = mirbel()
 table = find(app, "table")
-result = find(app, "label")
+result = find(app, "status bar")
 print("table:", table.name)
 cell = table.queryTable().getAccessibleAt(4, 3)
 print("cell:", cell.name)

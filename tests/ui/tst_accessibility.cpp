@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -14,6 +15,8 @@ struct Announcement {
     QObject *object;
     QAccessible::Event type;
     QVariant value;
+    QAccessible::Role role;
+    QString name;
 };
 QList<Announcement> Announcements;
 
@@ -22,7 +25,9 @@ void RecordAnnouncement(QAccessibleEvent *event)
     const QVariant value = event->type() == QAccessible::ValueChanged
                                ? static_cast<QAccessibleValueChangeEvent *>(event)->value()
                                : QVariant();
-    Announcements.append({event->object(), event->type(), value});
+    QAccessibleInterface *source = event->accessibleInterface();
+    Announcements.append({event->object(), event->type(), value, source ? source->role() : QAccessible::NoRole,
+                          source ? source->text(QAccessible::Name) : QString()});
 }
 
 } // namespace
@@ -42,6 +47,7 @@ private slots:
     void pressActionRolls();
     void fixedCellsOfferNoPress();
     void rollIsAnnounced();
+    void everyResultIsAnnounced();
     void numberFieldsAreSpinBoxes_data();
     void numberFieldsAreSpinBoxes();
 
@@ -172,6 +178,36 @@ void TestAccessibility::rollIsAnnounced()
     QVERIFY(std::any_of(Announcements.begin(), Announcements.end(), [this](const Announcement &a) {
         return a.object == total() && a.type == QAccessible::NameChanged;
     }));
+}
+
+// The result box is a status bar named by its text, and every new text, a
+// repeated one included, shows its notification, which screen readers speak.
+void TestAccessibility::everyResultIsAnnounced()
+{
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(total());
+    QCOMPARE(box->role(), QAccessible::StatusBar);
+    QCOMPARE(box->childCount(), 1);
+    QAccessibleInterface *notification = box->child(0);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QCOMPARE(notification->parent(), box);
+    QCOMPARE(box->indexOfChild(notification), 0);
+
+    auto shownWith = [](const QString &text) {
+        return std::count_if(Announcements.begin(), Announcements.end(), [&](const Announcement &a) {
+            return a.type == QAccessible::ObjectShow && a.role == QAccessible::Notification && a.name == text;
+        });
+    };
+    tableInterface()->tableInterface()->cellAt(2, 2)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QCOMPARE(box->text(QAccessible::Name), total()->text());
+    QCOMPARE(notification->text(QAccessible::Name), total()->text());
+    QCOMPARE(shownWith(total()->text()), 1);
+
+    QPushButton *reset = m_windows->main().findChild<QPushButton *>("Button1");
+    reset->click();
+    reset->click();
+    QCOMPARE(shownWith("Hod"), 2);
+    QCOMPARE(notification->text(QAccessible::Description), "Výsledek hodu");
 }
 
 // Where the focus goes, a number field is a spin box with its value, range

@@ -1,0 +1,22 @@
+#include "ResultBox.h"
+
+#include "ResultBoxAccessible.h"
+
+#include <QAccessible>
+
+ResultBox::ResultBox(QWidget *parent)
+    : QLabel(parent)
+{
+    ResultBoxAccessible::InstallFactory();
+}
+
+void ResultBox::setText(const QString &text)
+{
+    QLabel::setText(text);
+    // Only what the user can see is announced, not the form's first text.
+    if (!QAccessible::isActive() || !isVisible())
+        return;
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(this);
+    QAccessibleEvent shown(box->child(0), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
