@@ -115,13 +115,15 @@ std::optional<QMargins> X11Window::requestFrameExtents() const
         return std::nullopt;
     if (const auto known = frameExtents())
         return known;
+    // kwin answers the request without listing it among what it supports, so
+    // every manager is asked; one that lists it gets longer to answer.
     const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
-    if (std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) == supported.end())
-        return std::nullopt;
+    const bool listed =
+        std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
     SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
-    // A manager that supports the request answers within a millisecond or
-    // so; a second allows for a busy one.
-    for (int attempt = 0; attempt < 2000; ++attempt) {
+    // A manager answers within a millisecond or so; the wait allows for a busy one.
+    const int attempts = listed ? 2000 : 200;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (const auto extents = frameExtents())
             return extents;
         QThread::usleep(500);

@@ -147,7 +147,12 @@ void TestDesktops::behavesAlike()
     QFETCH(QStringList, windowManager);
     m_session = std::make_unique<XSession>();
     QVERIFY2(m_session->start({1280, 1024}, windowManager), "the window manager did not start");
-    QTest::qWait(3000); // some managers load their decorations after they announce themselves
+    // A first window, closed again: some managers (kwin) load their
+    // decorations for the first window they frame, and tell an empty frame
+    // until then, as they do only right after a desktop starts.
+    QVERIFY2(startMirbel(), "no window titled Mirbel appeared");
+    m_session->run("wmctrl", {"-i", "-c", m_main});
+    QVERIFY(m_mirbel->waitForFinished(5000));
 
     // The main window appears where the formula puts it by its real frame, and stays.
     QVERIFY2(startMirbel(), "no window titled Mirbel appeared");
