@@ -75,12 +75,18 @@ bool XSession::start(QSize screen, const QStringList &windowManager)
             m_environment.insert(found.captured(1), found.captured(2));
     }
 
-    spawn(windowManager.front(), windowManager.mid(1));
-    // A manager's first start in a new home writes its configuration first.
-    for (int wait = 0; wait < 3; ++wait)
+    // On a loaded machine a manager now and then never comes up: it is
+    // started again, up to three times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        spawn(windowManager.front(), windowManager.mid(1));
         if (Eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
             return true;
-    qWarning("%s did not start", qPrintable(windowManager.front()));
+        qWarning("%s did not start: exit status %d", qPrintable(windowManager.front()),
+                 m_processes.back()->state() == QProcess::NotRunning ? m_processes.back()->exitCode() : -1);
+        m_processes.back()->kill();
+        m_processes.back()->waitForFinished(3000);
+        m_processes.pop_back();
+    }
     return false;
 }
 
