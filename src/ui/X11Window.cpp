@@ -59,7 +59,7 @@ std::vector<uint32_t> Property(xcb_window_t window, const char *name, xcb_atom_t
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-// A message to the window manager about a window, as the specification sends them.
+// A message to the window manager about a window, sent to the root window as EWMH asks.
 void SendToManager(xcb_window_t window, const char *type, std::array<uint32_t, 5> data)
 {
     xcb_client_message_event_t event{};

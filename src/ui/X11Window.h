@@ -7,9 +7,9 @@
 
 class QWindow;
 
-// What Mirbel asks of an X11 window manager, after the freedesktop window
-// manager specification: the frame it will give a window, the window's
-// task-list entry, and minimizing and restoring. Elsewhere (another platform,
+// What Mirbel asks of an X11 window manager, in the EWMH and ICCCM
+// conventions: the frame it will give a window, the window's task-list
+// entry, and minimizing and restoring. Elsewhere (another platform,
 // no window manager) every request does nothing and every answer is empty.
 class X11Window
 {
