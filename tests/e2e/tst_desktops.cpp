@@ -204,8 +204,9 @@ void TestDesktops::behavesAlike()
              "restoring the main window did not bring the help window back");
     QVERIFY2(eventually([&] { return activeWindow() == m_main; }),
              qPrintable(QString("active %1, main %2, help %3").arg(activeWindow(), m_main, help)));
+    // openbox animates the restore by moving the frame.
     QVERIFY(eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
-    QCOMPARE(m_session->outerGeometry(m_main).topLeft(), mainFirst);
+    QVERIFY(eventually([&] { return m_session->outerGeometry(m_main).topLeft() == mainFirst; }));
 
     // Closing the main window as its title bar's close button does ends the
     // program with exit code 0.
