@@ -80,6 +80,9 @@ void StringGrid::setCurrentCell(Cell cell)
     update(cellRect(m_current));
     m_current = cell;
     update(cellRect(m_current));
+    if (isFixed(cell))
+        return;
+    m_lastBodyCell = cell;
     announceCurrentCell();
 }
 
@@ -87,8 +90,8 @@ void StringGrid::announceCurrentCell()
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleInterface *cell =
-        QAccessible::queryAccessibleInterface(this)->tableInterface()->cellAt(m_current.row, m_current.col);
+    QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(this)->tableInterface()->cellAt(
+        m_lastBodyCell.row - 1, m_lastBodyCell.col - 1);
     if (!cell)
         return;
     QAccessibleEvent event(cell, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
@@ -275,6 +278,15 @@ void StringGrid::focusInEvent(QFocusEvent *event)
     QFrame::focusInEvent(event);
     m_windowFocus = true;
     update(cellRect(m_current));
+    // Qt tells assistive technology that the grid has the focus once this
+    // returns; which cell has it is told after that.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCurrentCell();
+        },
+        Qt::QueuedConnection);
 }
 
 // The grid stays the window's focused control while the window is inactive

@@ -42,6 +42,10 @@ public:
 
     Cell currentCell() const { return m_current; }
     void setCurrentCell(Cell cell);
+    // The body cell that was current last: the current cell, unless that is a
+    // fixed one (a roll moves the selection to the corner). Assistive
+    // technology keeps it as the user's place.
+    Cell lastBodyCell() const { return m_lastBodyCell; }
 
     // The cell under a point of the client area, if any.
     std::optional<Cell> cellAt(QPoint clientPos) const;
@@ -84,6 +88,7 @@ private:
     int m_rowHeight = 24;
     QList<QString> m_cells;
     Cell m_current{1, 1};
+    Cell m_lastBodyCell{1, 1};
     bool m_windowFocus = false;
     bool m_leftDragSelects = false;
     Qt::MouseButtons m_pressedHere;

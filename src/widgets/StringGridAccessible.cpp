@@ -58,43 +58,50 @@ QAccessibleInterface *StringGridAccessible::child(int index) const
 
 int StringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    const QAccessibleTableCellInterface *cell =
-        child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
-    return cell ? cell->rowIndex() * grid()->colCount() + cell->columnIndex() : -1;
+    const auto *cell = dynamic_cast<const StringGridCellAccessible *>(child);
+    if (!cell || cell->grid() != grid())
+        return -1;
+    return cell->gridCell().row * grid()->colCount() + cell->gridCell().col;
+}
+
+QAccessibleInterface *StringGridAccessible::gridCell(StringGrid::Cell cell) const
+{
+    return child(cell.row * grid()->colCount() + cell.col);
 }
 
 QAccessibleInterface *StringGridAccessible::childAt(int x, int y) const
 {
     const std::optional<StringGrid::Cell> cell =
         grid()->cellAt(grid()->mapFromGlobal(QPoint(x, y)) - grid()->contentsRect().topLeft());
-    return cell ? cellAt(cell->row, cell->col) : nullptr;
+    return cell ? gridCell(*cell) : nullptr;
 }
 
 QAccessibleInterface *StringGridAccessible::focusChild() const
 {
-    if (!grid()->hasFocus())
-        return nullptr;
-    return cellAt(grid()->currentCell().row, grid()->currentCell().col);
+    return grid()->hasFocus() ? gridCell(grid()->lastBodyCell()) : nullptr;
 }
 
 QAccessibleInterface *StringGridAccessible::cellAt(int row, int column) const
 {
-    if (row < 0 || row >= grid()->rowCount() || column < 0 || column >= grid()->colCount())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
-    return child(row * grid()->colCount() + column);
+    return gridCell({column + 1, row + 1});
 }
 
 QList<QAccessibleInterface *> StringGridAccessible::selectedCells() const
 {
-    return {cellAt(grid()->currentCell().row, grid()->currentCell().col)};
+    const StringGrid::Cell current = grid()->currentCell();
+    if (current.col == 0 || current.row == 0)
+        return {};
+    return {gridCell(current)};
 }
 
 QString StringGridAccessible::columnDescription(int column) const
 {
-    return grid()->cell(column, 0);
+    return grid()->cell(column + 1, 0);
 }
 
 QString StringGridAccessible::rowDescription(int row) const
 {
-    return grid()->cell(0, row);
+    return grid()->cell(0, row + 1);
 }

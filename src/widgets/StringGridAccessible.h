@@ -5,8 +5,12 @@
 #include <QAccessibleWidget>
 #include <QHash>
 
-// What assistive technology sees of a string grid: a table of cells with
-// their texts, the current cell as its selection and focus.
+#include <algorithm>
+
+// What assistive technology sees of a string grid: a table of its body
+// cells, with the fixed row and column as their column and row headers. The
+// children are all the grid's cells, row by row. The current cell is the
+// selection; the last body cell that was current is the focus.
 class StringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -26,14 +30,14 @@ public:
     QAccessibleInterface *caption() const override { return nullptr; }
     QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override;
-    int selectedCellCount() const override { return 1; }
+    int selectedCellCount() const override { return int(selectedCells().size()); }
     QList<QAccessibleInterface *> selectedCells() const override;
     QString columnDescription(int column) const override;
     QString rowDescription(int row) const override;
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
-    int columnCount() const override { return grid()->colCount(); }
-    int rowCount() const override { return grid()->rowCount(); }
+    int columnCount() const override { return std::max(0, grid()->colCount() - 1); }
+    int rowCount() const override { return std::max(0, grid()->rowCount() - 1); }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override { return {}; }
     bool isColumnSelected(int) const override { return false; }
@@ -47,6 +51,7 @@ public:
 
 private:
     StringGrid *grid() const { return static_cast<StringGrid *>(widget()); }
+    QAccessibleInterface *gridCell(StringGrid::Cell cell) const;
 
     mutable QHash<int, QAccessible::Id> m_cells; // by child index
 };

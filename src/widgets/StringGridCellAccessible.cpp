@@ -13,6 +13,8 @@ bool StringGridCellAccessible::isValid() const
 
 void *StringGridCellAccessible::interface_cast(QAccessible::InterfaceType type)
 {
+    if (isFixed())
+        return nullptr;
     if (type == QAccessible::TableCellInterface)
         return static_cast<QAccessibleTableCellInterface *>(this);
     if (type == QAccessible::ActionInterface)
@@ -48,36 +50,37 @@ QAccessible::Role StringGridCellAccessible::role() const
 QAccessible::State StringGridCellAccessible::state() const
 {
     QAccessible::State state;
+    if (isFixed())
+        return state;
     state.selectable = true;
     state.focusable = true;
     state.selected = isSelected();
-    state.focused = isSelected() && m_grid->hasFocus();
+    state.focused = m_grid->lastBodyCell() == m_cell && m_grid->hasFocus();
     return state;
+}
+
+QAccessibleInterface *StringGridCellAccessible::sibling(StringGrid::Cell cell) const
+{
+    return parent()->child(cell.row * m_grid->colCount() + cell.col);
 }
 
 QList<QAccessibleInterface *> StringGridCellAccessible::columnHeaderCells() const
 {
-    if (m_cell.row == 0)
-        return {};
-    return {parent()->tableInterface()->cellAt(0, m_cell.col)};
+    return {sibling({m_cell.col, 0})};
 }
 
 QList<QAccessibleInterface *> StringGridCellAccessible::rowHeaderCells() const
 {
-    if (m_cell.col == 0)
-        return {};
-    return {parent()->tableInterface()->cellAt(m_cell.row, 0)};
+    return {sibling({0, m_cell.row})};
 }
 
 QStringList StringGridCellAccessible::actionNames() const
 {
-    if (isFixed())
-        return {};
     return {pressAction()};
 }
 
 void StringGridCellAccessible::doAction(const QString &actionName)
 {
-    if (actionName == pressAction() && !isFixed())
+    if (actionName == pressAction())
         m_grid->pressCell(m_cell);
 }

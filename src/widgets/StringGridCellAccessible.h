@@ -5,8 +5,9 @@
 #include <QAccessible>
 #include <QPointer>
 
-// One cell of a string grid for assistive technology. A body cell offers the
-// press action, which acts as a left click on it.
+// One cell of a string grid for assistive technology. A body cell is a table
+// cell and offers the press action, which acts as a left click on it; a fixed
+// cell is a header, which can be neither focused nor pressed.
 class StringGridCellAccessible : public QAccessibleInterface,
                                  public QAccessibleTableCellInterface,
                                  public QAccessibleActionInterface
@@ -31,8 +32,8 @@ public:
     bool isSelected() const override { return m_grid->currentCell() == m_cell; }
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override;
-    int columnIndex() const override { return m_cell.col; }
-    int rowIndex() const override { return m_cell.row; }
+    int columnIndex() const override { return m_cell.col - 1; }
+    int rowIndex() const override { return m_cell.row - 1; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
@@ -41,8 +42,12 @@ public:
     void doAction(const QString &actionName) override;
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    StringGrid *grid() const { return m_grid; }
+    StringGrid::Cell gridCell() const { return m_cell; }
+
 private:
     bool isFixed() const { return m_cell.col == 0 || m_cell.row == 0; }
+    QAccessibleInterface *sibling(StringGrid::Cell cell) const;
 
     QPointer<StringGrid> m_grid;
     StringGrid::Cell m_cell;

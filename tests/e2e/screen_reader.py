@@ -32,7 +32,7 @@ app = mirbel()
 table = find(app, "table")
 result = find(app, "status bar")
 print("table:", table.name)
-cell = table.queryTable().getAccessibleAt(4, 3)
+cell = table.queryTable().getAccessibleAt(3, 2)
 print("cell:", cell.name)
 action = cell.queryAction()
 names = [action.getName(i) for i in range(action.nActions)]

@@ -1,6 +1,7 @@
 #include "MirbelWindows.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,8 +45,9 @@ private slots:
     void controlsHaveCzechNames_data();
     void controlsHaveCzechNames();
     void tableReportsItsCells();
+    void focusInTellsTheCurrentCell();
+    void rolledCellKeepsTheFocus();
     void pressActionRolls();
-    void fixedCellsOfferNoPress();
     void rollIsAnnounced();
     void everyResultIsAnnounced();
     void numberFieldsAreSpinBoxes_data();
@@ -111,35 +113,95 @@ void TestAccessibility::controlsHaveCzechNames()
     QCOMPARE(QAccessible::queryAccessibleInterface(total())->text(QAccessible::Description), "Výsledek hodu");
 }
 
+// The body is the table; the fixed row and column are its headers.
 void TestAccessibility::tableReportsItsCells()
 {
     QAccessibleInterface *table = tableInterface();
     QCOMPARE(table->role(), QAccessible::Table);
     QAccessibleTableInterface *cells = table->tableInterface();
     QVERIFY(cells);
-    QCOMPARE(cells->rowCount(), 11);
-    QCOMPARE(cells->columnCount(), 8);
+    QCOMPARE(cells->rowCount(), 10);
+    QCOMPARE(cells->columnCount(), 7);
+    QCOMPARE(cells->cellAt(10, 0), nullptr);
+    QCOMPARE(cells->columnDescription(2), "k8");
+    QCOMPARE(cells->rowDescription(3), "4");
+    // Headers and body cells, all of them children, row by row.
     QCOMPARE(table->childCount(), 88);
 
-    QAccessibleInterface *cell = cells->cellAt(4, 3);
+    QAccessibleInterface *cell = cells->cellAt(3, 2);
     QCOMPARE(cell->text(QAccessible::Name), "4k8");
     QCOMPARE(cell->role(), QAccessible::Cell);
     QCOMPARE(cell->parent(), table);
     QCOMPARE(table->indexOfChild(cell), 4 * 8 + 3);
-    QCOMPARE(cell->tableCellInterface()->columnHeaderCells().front()->text(QAccessible::Name), "k8");
-    QCOMPARE(cell->tableCellInterface()->rowHeaderCells().front()->text(QAccessible::Name), "4");
-    QCOMPARE(cells->cellAt(0, 6)->role(), QAccessible::ColumnHeader);
-    QCOMPARE(cells->cellAt(10, 0)->role(), QAccessible::RowHeader);
+    QCOMPARE(table->child(4 * 8 + 3), cell);
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), 3);
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), 2);
     QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
 
+    QAccessibleInterface *columnHeader = cell->tableCellInterface()->columnHeaderCells().front();
+    QAccessibleInterface *rowHeader = cell->tableCellInterface()->rowHeaderCells().front();
+    QCOMPARE(columnHeader->text(QAccessible::Name), "k8");
+    QCOMPARE(columnHeader->role(), QAccessible::ColumnHeader);
+    QCOMPARE(rowHeader->text(QAccessible::Name), "4");
+    QCOMPARE(rowHeader->role(), QAccessible::RowHeader);
+    for (QAccessibleInterface *header : {columnHeader, rowHeader}) {
+        QCOMPARE(header->parent(), table);
+        QCOMPARE(table->child(table->indexOfChild(header)), header);
+        QVERIFY(!header->state().focusable);
+        QVERIFY(!header->tableCellInterface());
+        QVERIFY(!header->actionInterface());
+    }
+
     // The current cell is the selection, and the focus while the table has it.
-    QCOMPARE(cells->selectedCells(), QList<QAccessibleInterface *>{cells->cellAt(1, 1)});
-    QVERIFY(cells->cellAt(1, 1)->state().focused);
-    QCOMPARE(table->focusChild(), cells->cellAt(1, 1));
+    QCOMPARE(cells->selectedCells(), QList<QAccessibleInterface *>{cells->cellAt(0, 0)});
+    QVERIFY(cells->cellAt(0, 0)->state().focused);
+    QCOMPARE(table->focusChild(), cells->cellAt(0, 0));
     QTest::keyClick(m_windows->main().findChild<StringGrid *>("RollTable"), Qt::Key_Down);
-    QCOMPARE(cells->selectedCells(), QList<QAccessibleInterface *>{cells->cellAt(2, 1)});
-    QVERIFY(std::any_of(Announcements.begin(), Announcements.end(),
-                        [](const Announcement &a) { return a.type == QAccessible::Focus; }));
+    QCOMPARE(cells->selectedCells(), QList<QAccessibleInterface *>{cells->cellAt(1, 0)});
+    QCOMPARE(Announcements.last().type, QAccessible::Focus);
+    QCOMPARE(Announcements.last().name, "2k4");
+}
+
+// Coming into the table, the current cell is told as the focus after the
+// table itself, so that it is where a screen reader's focus ends.
+void TestAccessibility::focusInTellsTheCurrentCell()
+{
+    auto *grid = m_windows->main().findChild<StringGrid *>("RollTable");
+    QTest::keyClick(grid, Qt::Key_End);
+    m_windows->main().findChild<SpinEdit *>("Modif")->setFocus();
+    Announcements.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(grid->hasFocus());
+    QTRY_VERIFY(!Announcements.isEmpty() && Announcements.last().role == QAccessible::Cell);
+    QCOMPARE(Announcements.last().type, QAccessible::Focus);
+    QCOMPARE(Announcements.last().name, "1kV");
+}
+
+// A roll moves the selection to the corner, but the rolled cell stays the
+// focus: a click where the screen reader's focus is rolls it again.
+void TestAccessibility::rolledCellKeepsTheFocus()
+{
+    auto *grid = m_windows->main().findChild<StringGrid *>("RollTable");
+    QAccessibleInterface *table = tableInterface();
+    QAccessibleInterface *rolled = table->tableInterface()->cellAt(4, 5);
+    auto shown = [] {
+        return std::count_if(Announcements.begin(), Announcements.end(), [](const Announcement &a) {
+            return a.type == QAccessible::ObjectShow && a.role == QAccessible::Notification;
+        });
+    };
+    grid->setCurrentCell({6, 5});
+    Announcements.clear();
+    for (int roll = 1; roll <= 2; ++roll) {
+        const QPoint middle = grid->mapFromGlobal(table->focusChild()->rect().center());
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, middle);
+        QCOMPARE(shown(), roll);
+        QCOMPARE(grid->currentCell(), (StringGrid::Cell{0, 0}));
+        QVERIFY(table->tableInterface()->selectedCells().isEmpty());
+        QCOMPARE(table->focusChild(), rolled);
+        QVERIFY(rolled->state().focused);
+        QVERIFY(std::none_of(Announcements.begin(), Announcements.end(),
+                             [](const Announcement &a) { return a.role == QAccessible::ColumnHeader; }));
+    }
 }
 
 // Pressing 5k8 rolls it exactly as a left click does.
@@ -148,7 +210,7 @@ void TestAccessibility::pressActionRolls()
     SpinEdit *modifier = m_windows->main().findChild<SpinEdit *>("Modif");
     modifier->setFocus();
     modifier->setText("150");
-    QAccessibleInterface *cell = tableInterface()->tableInterface()->cellAt(5, 3);
+    QAccessibleInterface *cell = tableInterface()->tableInterface()->cellAt(4, 2);
     QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(modifier->text(), "99");
@@ -158,20 +220,10 @@ void TestAccessibility::pressActionRolls()
     QCOMPARE(m_windows->main().findChild<StringGrid *>("RollTable")->currentCell(), (StringGrid::Cell{0, 0}));
 }
 
-void TestAccessibility::fixedCellsOfferNoPress()
-{
-    QAccessibleTableInterface *cells = tableInterface()->tableInterface();
-    for (QAccessibleInterface *fixed : {cells->cellAt(0, 3), cells->cellAt(4, 0)}) {
-        QVERIFY(fixed->actionInterface()->actionNames().isEmpty());
-        fixed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    }
-    QCOMPARE(total()->text(), "Hod");
-}
-
 // A roll changes the result box's name, and assistive technology is told.
 void TestAccessibility::rollIsAnnounced()
 {
-    tableInterface()->tableInterface()->cellAt(2, 2)->actionInterface()->doAction(
+    tableInterface()->tableInterface()->cellAt(1, 1)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
     QVERIFY(total()->text() != "Hod");
     QCOMPARE(QAccessible::queryAccessibleInterface(total())->text(QAccessible::Name), total()->text());
@@ -197,7 +249,7 @@ void TestAccessibility::everyResultIsAnnounced()
             return a.type == QAccessible::ObjectShow && a.role == QAccessible::Notification && a.name == text;
         });
     };
-    tableInterface()->tableInterface()->cellAt(2, 2)->actionInterface()->doAction(
+    tableInterface()->tableInterface()->cellAt(1, 1)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
     QCOMPARE(box->text(QAccessible::Name), total()->text());
     QCOMPARE(notification->text(QAccessible::Name), total()->text());

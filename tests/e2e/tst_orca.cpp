@@ -1,0 +1,210 @@
+#include "XSession.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTime>
+
+#include <memory>
+
+namespace {
+
+struct Utterance {
+    QTime at;
+    QString text;
+};
+
+// What Orca would have spoken, from its debug log.
+QList<Utterance> SpokenIn(const QString &log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression speech(R"(^(\d\d:\d\d:\d\d\.\d{3})\d* - SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$)");
+    QList<Utterance> spoken;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            spoken.append({QTime::fromString(match.captured(1), "hh:mm:ss.zzz"), match.captured(2).trimmed()});
+    }
+    return spoken;
+}
+
+} // namespace
+
+// Mirbel as a blind user meets it: the real Orca screen reader under Xvfb and
+// openbox, the program driven from the keyboard alone, and what Orca speaks
+// read from its log.
+class TestOrca : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyControlAndEveryTotalIsSpoken();
+
+private:
+    bool orcaIsListening() const;
+    // Presses keys as the user does and gives Orca time to speak.
+    void press(const QString &keys, int settleMs = 1500);
+    QList<Utterance> stopOrcaAndReadWhatItSaid();
+
+    XSession m_session;
+    QString m_accessibilityBus;
+    QProcess m_orca;
+    QProcess m_mirbel;
+    struct Press {
+        QTime at;
+        QString keys;
+    };
+    QList<Press> m_presses;
+};
+
+void TestOrca::initTestCase()
+{
+    QVERIFY2(m_session.start({1280, 1024}), "Xvfb with openbox did not start");
+    // The accessibility bus, started as a desktop session does.
+    m_accessibilityBus = m_session
+                             .run("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                                "org.a11y.Bus.GetAddress"})
+                             .section('"', 1, 1);
+    QVERIFY2(!m_accessibilityBus.isEmpty(), "no accessibility bus");
+}
+
+void TestOrca::cleanupTestCase()
+{
+    for (QProcess *process : {&m_mirbel, &m_orca}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+}
+
+// Orca registers all its event listeners at once, when it is ready; the
+// registry lists them by their D-Bus names.
+bool TestOrca::orcaIsListening() const
+{
+    return m_session
+        .run("dbus-send", {"--bus=" + m_accessibilityBus, "--print-reply", "--dest=org.a11y.atspi.Registry",
+                           "/org/a11y/atspi/registry", "org.a11y.atspi.Registry.GetRegisteredEvents"})
+        .contains("Object:StateChanged");
+}
+
+void TestOrca::press(const QString &keys, int settleMs)
+{
+    m_presses.append({QTime::currentTime(), keys});
+    m_session.run("xdotool", {"key", keys});
+    QTest::qWait(settleMs);
+}
+
+QList<Utterance> TestOrca::stopOrcaAndReadWhatItSaid()
+{
+    // Orca writes its log out when it ends. It handles the signal only when an
+    // event wakes it, such as a key that reaches it through the program.
+    m_orca.terminate();
+    for (int nudge = 0; nudge < 20 && !m_orca.waitForFinished(500); ++nudge)
+        m_session.run("xdotool", {"key", "shift"});
+    return SpokenIn(m_session.environment().value("HOME") + "/orca.log");
+}
+
+void TestOrca::everyControlAndEveryTotalIsSpoken()
+{
+    m_orca.setProcessEnvironment(m_session.environment());
+    m_orca.setStandardOutputFile(QProcess::nullDevice());
+    m_orca.setStandardErrorFile(QProcess::nullDevice());
+    m_orca.start("orca", {"--replace", "--debug-file=" + m_session.environment().value("HOME") + "/orca.log"});
+    QVERIFY(m_orca.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(orcaIsListening(), 30000);
+
+    // Accessibility comes on because a screen reader runs, as on a desktop.
+    m_mirbel.setProcessEnvironment(m_session.environment());
+    m_mirbel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_mirbel.setStandardOutputFile(QProcess::nullDevice());
+    m_mirbel.start(MIRBEL_EXECUTABLE, {});
+    const QString main = m_session.windowNamed("Mirbel");
+    QVERIFY(!main.isEmpty());
+    m_session.run("xdotool", {"windowactivate", "--sync", main});
+    QTest::qWait(3000);
+
+    press("Tab");                  // the modifier
+    press("Up");                   // 1
+    press("Tab");                  // Reset
+    press("Tab");                  // the add box
+    press("Tab");                  // the custom die's sides
+    press("Down");                 // 10
+    press("Tab");                  // back in the table, on 1k4
+    press("Right");                // 1k6
+    press("Down");                 // 2k6
+    // Orca's left click on the object it has the focus on, twice; a click
+    // takes Orca a few seconds under Xvfb.
+    press("KP_Divide", 6000);
+    press("KP_Divide", 6000);
+    press("shift+Tab");            // the custom die's sides
+    press("shift+Tab");            // the add box
+    press("shift+Tab");            // Reset
+    press("space", 2000);
+    press("alt+n");                // the help menu
+    press("Return", 2500);         // the help window
+    const QList<Utterance> spoken = stopOrcaAndReadWhatItSaid();
+    QVERIFY2(!spoken.isEmpty(), "Orca's log holds no speech");
+
+    // What was spoken from one press until the next.
+    auto saidAfter = [&](int press) {
+        QStringList said;
+        const QTime from = press < 0 ? QTime(0, 0) : m_presses[press].at;
+        const QTime to = press + 1 < m_presses.size() ? m_presses[press + 1].at : QTime(23, 59, 59, 999);
+        for (const Utterance &utterance : spoken)
+            if (utterance.at >= from && utterance.at < to)
+                said << utterance.text;
+        return said.join(' ');
+    };
+    QString transcript;
+    for (int press = -1; press < m_presses.size(); ++press)
+        transcript += QString("%1 %2: %3\n").arg(press).arg(press < 0 ? "start" : m_presses[press].keys, saidAfter(press));
+    // Kept beside the test's other pictures of a run.
+    QFile kept("orca-transcript.txt");
+    if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        kept.write(transcript.toUtf8());
+    auto heard = [&](int press, const QString &pattern) {
+        const bool found = QRegularExpression(pattern).match(saidAfter(press)).hasMatch();
+        if (!found)
+            qWarning("after press %d Orca did not say /%s/; it said:\n%s", press, qPrintable(pattern),
+                     qPrintable(transcript));
+        return found;
+    };
+
+    // The table tells its name, size and the current cell with its row.
+    QVERIFY(heard(-1, R"(Tabulka hodů\. table with 10 rows 7 columns 1k4\. 1k6\.)"));
+    // Number fields are spin buttons that speak every new value.
+    QVERIFY(heard(0, R"(Modifikátor 0 spin button\.)"));
+    QVERIFY(heard(1, "^1$"));
+    QVERIFY(heard(2, R"(Reset push button\.)"));
+    QVERIFY(heard(3, R"(Sčítat s předchozím výsledkem check box not checked\.)"));
+    QVERIFY(heard(4, R"(Počet stěn vlastní kostky 12 spin button\.)"));
+    QVERIFY(heard(5, "^10$"));
+    // Coming back, the table names the cell it has the focus on; moving
+    // across columns tells the column's header.
+    QVERIFY(heard(6, R"(Tabulka hodů\. table with 10 rows 7 columns 1k4\.)"));
+    QVERIFY(heard(7, R"(^k6 column header 1k6\.$)"));
+    QVERIFY(heard(8, R"(^2k4\. 2k6\.)"));
+    // Each click rolls 2k6 with the modifier 1, and the total is spoken; the
+    // focus stays on 2k6, so the second click rolls it again.
+    const QString total = R"((?:^|\s)([3-9]|1[0-3])\. Výsledek hodu\.)";
+    QVERIFY(heard(9, total));
+    QVERIFY(heard(10, total));
+    QVERIFY(!saidAfter(9).contains("header") && !saidAfter(10).contains("header"));
+    QVERIFY(heard(13, R"(Reset push button\.)"));
+    QVERIFY(heard(14, R"((?:^|\s)Hod\. Výsledek hodu\.)"));
+    // The help window and its text.
+    QVERIFY(heard(15, "Nápověda"));
+    QVERIFY(heard(16, R"(Text nápovědy read only text\. Nápověda k Mirbel\.)"));
+
+    m_session.run("wmctrl", {"-c", "Mirbel"});
+    QVERIFY(m_mirbel.waitForFinished(5000));
+    QCOMPARE(m_mirbel.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestOrca)
+#include "tst_orca.moc"
