@@ -46,8 +46,10 @@ private slots:
 
 private:
     bool orcaIsListening() const;
-    // Presses keys as the user does and gives Orca time to speak.
-    void press(const QString &keys, int settleMs = 1500);
+    // Presses keys as the user does, gives Orca time to speak and returns
+    // the press's number.
+    int press(const QStringList &xdotool, int settleMs = 1500);
+    int press(const QString &keys, int settleMs = 1500) { return press({"key", keys}, settleMs); }
     QList<Utterance> stopOrcaAndReadWhatItSaid();
 
     XSession m_session;
@@ -92,11 +94,12 @@ bool TestOrca::orcaIsListening() const
         .contains("Object:StateChanged");
 }
 
-void TestOrca::press(const QString &keys, int settleMs)
+int TestOrca::press(const QStringList &xdotool, int settleMs)
 {
-    m_presses.append({QTime::currentTime(), keys});
-    m_session.run("xdotool", {"key", keys});
+    m_presses.append({QTime::currentTime(), xdotool.join(' ')});
+    m_session.run("xdotool", xdotool);
     QTest::qWait(settleMs);
+    return int(m_presses.size()) - 1;
 }
 
 QList<Utterance> TestOrca::stopOrcaAndReadWhatItSaid()
@@ -128,25 +131,27 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     m_session.run("xdotool", {"windowactivate", "--sync", main});
     QTest::qWait(3000);
 
-    press("Tab");                  // the modifier
-    press("Up");                   // 1
-    press("Tab");                  // Reset
-    press("Tab");                  // the add box
-    press("Tab");                  // the custom die's sides
-    press("Down");                 // 10
-    press("Tab");                  // back in the table, on 1k4
-    press("Right");                // 1k6
-    press("Down");                 // 2k6
+    const int toModifier = press("Tab");
+    const int up = press("Up");
+    const int toReset = press("Tab");
+    const int toAddBox = press("Tab");
+    const int toSides = press("Tab");
+    const int down = press("Down");
+    const int toTable = press("Tab"); // on 1k4
+    const int right = press("Right");
+    const int toRow2 = press("Down");
     // Orca's left click on the object it has the focus on, twice; a click
     // takes Orca a few seconds under Xvfb.
-    press("KP_Divide", 6000);
-    press("KP_Divide", 6000);
-    press("shift+Tab");            // the custom die's sides
-    press("shift+Tab");            // the add box
-    press("shift+Tab");            // Reset
-    press("space", 2000);
-    press("alt+n");                // the help menu
-    press("Return", 2500);         // the help window
+    const int firstClick = press("KP_Divide", 6000);
+    const int secondClick = press("KP_Divide", 6000);
+    // Orca+KP_Enter twice reads the status bar.
+    const int statusBar = press({"keydown", "Insert", "key", "--delay", "150", "KP_Enter", "KP_Enter", "keyup", "Insert"});
+    press("shift+Tab"); // the custom die's sides
+    press("shift+Tab"); // the add box
+    const int backToReset = press("shift+Tab");
+    const int reset = press("space", 2000);
+    const int helpMenu = press("alt+n");
+    const int help = press("Return", 2500);
     const QList<Utterance> spoken = stopOrcaAndReadWhatItSaid();
     QVERIFY2(!spoken.isEmpty(), "Orca's log holds no speech");
 
@@ -178,28 +183,30 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     // The table tells its name, size and the current cell with its row.
     QVERIFY(heard(-1, R"(Tabulka hodů\. table with 10 rows 7 columns 1k4\. 1k6\.)"));
     // Number fields are spin buttons that speak every new value.
-    QVERIFY(heard(0, R"(Modifikátor 0 spin button\.)"));
-    QVERIFY(heard(1, "^1$"));
-    QVERIFY(heard(2, R"(Reset push button\.)"));
-    QVERIFY(heard(3, R"(Sčítat s předchozím výsledkem check box not checked\.)"));
-    QVERIFY(heard(4, R"(Počet stěn vlastní kostky 12 spin button\.)"));
-    QVERIFY(heard(5, "^10$"));
+    QVERIFY(heard(toModifier, R"(Modifikátor 0 spin button\.)"));
+    QVERIFY(heard(up, "^1$"));
+    QVERIFY(heard(toReset, R"(Reset push button\.)"));
+    QVERIFY(heard(toAddBox, R"(Sčítat s předchozím výsledkem check box not checked\.)"));
+    QVERIFY(heard(toSides, R"(Počet stěn vlastní kostky 12 spin button\.)"));
+    QVERIFY(heard(down, "^10$"));
     // Coming back, the table names the cell it has the focus on; moving
     // across columns tells the column's header.
-    QVERIFY(heard(6, R"(Tabulka hodů\. table with 10 rows 7 columns 1k4\.)"));
-    QVERIFY(heard(7, R"(^k6 column header 1k6\.$)"));
-    QVERIFY(heard(8, R"(^2k4\. 2k6\.)"));
+    QVERIFY(heard(toTable, R"(Tabulka hodů\. table with 10 rows 7 columns 1k4\.)"));
+    QVERIFY(heard(right, R"(^k6 column header 1k6\.$)"));
+    QVERIFY(heard(toRow2, R"(^2k4\. 2k6\.)"));
     // Each click rolls 2k6 with the modifier 1, and the total is spoken; the
     // focus stays on 2k6, so the second click rolls it again.
-    const QString total = R"((?:^|\s)([3-9]|1[0-3])\. Výsledek hodu\.)";
-    QVERIFY(heard(9, total));
-    QVERIFY(heard(10, total));
-    QVERIFY(!saidAfter(9).contains("header") && !saidAfter(10).contains("header"));
-    QVERIFY(heard(13, R"(Reset push button\.)"));
-    QVERIFY(heard(14, R"((?:^|\s)Hod\. Výsledek hodu\.)"));
+    const QRegularExpression total(R"((?:^|\s)([3-9]|1[0-3])\. Výsledek hodu\.)");
+    QVERIFY(heard(firstClick, total.pattern()));
+    QVERIFY(heard(secondClick, total.pattern()));
+    QVERIFY(!saidAfter(firstClick).contains("header") && !saidAfter(secondClick).contains("header"));
+    const QString lastTotal = total.match(saidAfter(secondClick)).captured(1);
+    QVERIFY(heard(statusBar, QString(R"((?:^|\s)%1 statusbar\.)").arg(lastTotal)));
+    QVERIFY(heard(backToReset, R"(Reset push button\.)"));
+    QVERIFY(heard(reset, R"((?:^|\s)Hod\. Výsledek hodu\.)"));
     // The help window and its text.
-    QVERIFY(heard(15, "Nápověda"));
-    QVERIFY(heard(16, R"(Text nápovědy read only text\. Nápověda k Mirbel\.)"));
+    QVERIFY(heard(helpMenu, "Nápověda"));
+    QVERIFY(heard(help, R"(Text nápovědy read only text\. Nápověda k Mirbel\.)"));
 
     m_session.run("wmctrl", {"-c", "Mirbel"});
     QVERIFY(m_mirbel.waitForFinished(5000));
