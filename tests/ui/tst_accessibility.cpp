@@ -273,8 +273,9 @@ void TestAccessibility::numberFieldsAreSpinBoxes_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("outOfRange");
     QTest::addColumn<int>("clamped");
-    QTest::newRow("modifier") << "Modif" << 0 << -99 << 99 << 1 << "150" << 99;
-    QTest::newRow("custom die size") << "SpinEdit1" << 12 << 2 << 999 << 2 << "0" << 2;
+    QTest::addColumn<bool>("resetByReset");
+    QTest::newRow("modifier") << "Modif" << 0 << -99 << 99 << 1 << "150" << 99 << true;
+    QTest::newRow("custom die size") << "SpinEdit1" << 12 << 2 << 999 << 2 << "0" << 2 << false;
 }
 
 void TestAccessibility::numberFieldsAreSpinBoxes()
@@ -286,6 +287,7 @@ void TestAccessibility::numberFieldsAreSpinBoxes()
     QFETCH(int, step);
     QFETCH(QString, outOfRange);
     QFETCH(int, clamped);
+    QFETCH(bool, resetByReset);
     auto *spin = m_windows->main().findChild<SpinEdit *>(field);
     QWidget *focused = spin->focusProxy();
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(focused);
@@ -300,7 +302,7 @@ void TestAccessibility::numberFieldsAreSpinBoxes()
     QVERIFY(box->textInterface());
     QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()), QString::number(value));
 
-    // Keys, typing, clamping on leaving and setting each send the new value.
+    // Keys, typing, clamping on leaving, setting and Reset each send the new value.
     auto valueTold = [&](int expected) {
         const bool told = std::any_of(Announcements.begin(), Announcements.end(), [&](const Announcement &a) {
             return a.object == focused && a.type == QAccessible::ValueChanged && a.value == expected;
@@ -319,6 +321,10 @@ void TestAccessibility::numberFieldsAreSpinBoxes()
     numbers->setCurrentValue(minimum + step);
     QCOMPARE(spin->value(), minimum + step);
     QVERIFY(valueTold(minimum + step));
+    if (resetByReset) {
+        QTest::mouseClick(m_windows->main().findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        QVERIFY(valueTold(0));
+    }
 }
 
 QTEST_MAIN(TestAccessibility)
