@@ -1,6 +1,7 @@
-// Runs Mirbel's benchmark and the plain reference interleaved, offscreen and
-// under Xvfb with a window manager and a session bus, and prints the medians.
-// Usage: bench_compare MIRBEL_BENCH REFERENCE_BENCH [RUNS]
+// Runs Mirbel and the plain reference interleaved, each with the probe loaded,
+// offscreen and under Xvfb with a window manager and a session bus, and
+// prints the medians, the ratios and their spread.
+// Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS]
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -23,13 +24,14 @@ qint64 MonotonicNs()
         .count();
 }
 
-Findings RunOnce(const QString &program, const QString &mode, const QProcessEnvironment &environment)
+Findings RunOnce(const QString &program, const QString &mode, QProcessEnvironment environment)
 {
+    environment.insert("MIRBEL_PROBE", mode);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const qint64 started = MonotonicNs();
-    process.start(program, {mode});
+    process.start(program, {});
     process.waitForFinished(10 * 60 * 1000);
     Findings findings;
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
@@ -41,31 +43,55 @@ Findings RunOnce(const QString &program, const QString &mode, const QProcessEnvi
     return findings;
 }
 
-double Median(std::vector<double> values)
+double Quantile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return values.empty() ? 0 : values[std::min(values.size() - 1, std::size_t(fraction * values.size()))];
+}
+
+// Both programs' findings, run by run; which of them goes first alternates.
+struct Runs {
+    std::vector<Findings> mirbel, reference;
+};
+
+Runs Interleaved(const QStringList &programs, const QString &mode, int runs, const QProcessEnvironment &environment)
+{
+    Runs all;
+    for (int run = 0; run < runs; ++run) {
+        const int first = run % 2;
+        for (int i : {first, 1 - first})
+            (i == 0 ? all.mirbel : all.reference).push_back(RunOnce(programs[i], mode, environment));
+    }
+    return all;
+}
+
+void Print(const char *platform, const char *what, const char *unit, const Runs &runs, const QString &finding)
+{
+    std::vector<double> mirbel, reference, ratios;
+    for (std::size_t run = 0; run < runs.mirbel.size(); ++run) {
+        mirbel.push_back(runs.mirbel[run].value(finding));
+        reference.push_back(runs.reference[run].value(finding));
+        ratios.push_back(mirbel.back() / reference.back());
+    }
+    std::printf("%s: %s, median of %zu runs: Mirbel %.1f %s, reference %.1f %s, ratio %.2f "
+                "(ratios of the runs: quartiles %.2f-%.2f, range %.2f-%.2f)\n",
+                platform, what, ratios.size(), Quantile(mirbel, 0.5), unit, Quantile(reference, 0.5), unit,
+                Quantile(mirbel, 0.5) / Quantile(reference, 0.5), Quantile(ratios, 0.25), Quantile(ratios, 0.75),
+                Quantile(ratios, 0), Quantile(ratios, 1));
 }
 
 void Compare(const char *platform, const QStringList &programs, int runs, const QProcessEnvironment &environment)
 {
-    std::vector<double> startups[2];
-    for (int run = 0; run < runs; ++run) {
-        const int first = run % 2; // alternate which goes first
-        for (int i : {first, 1 - first})
-            startups[i].push_back(RunOnce(programs[i], "startup", environment).value("startup-ms"));
-    }
-    const double mirbel = Median(startups[0]);
-    const double reference = Median(startups[1]);
-    std::printf("%s: start-up to first frame, median of %d: Mirbel %.1f ms, reference %.1f ms, ratio %.2f\n",
-                platform, runs, mirbel, reference, mirbel / reference);
+    Print(platform, "start-up to first frame", "ms", Interleaved(programs, "startup", runs, environment), "startup-ms");
+    // Each of these runs times 1000 rolls.
+    const Runs rolls = Interleaved(programs, "rolls", std::max(3, runs / 3), environment);
+    Print(platform, "roll, release to result repainted, median", "us", rolls, "roll-median-us");
+    Print(platform, "roll, release to result repainted, 99th percentile", "us", rolls, "roll-p99-us");
     for (int i : {0, 1}) {
-        const Findings rolls = RunOnce(programs[i], "rolls", environment);
-        std::printf("%s: %s: release to result repainted: median %.0f us, p99 %.0f us; "
-                    "peak RSS after start-up %.0f KiB, after 1000 rolls %.0f KiB, after 100000 rolls %.0f KiB\n",
-                    platform, i == 0 ? "Mirbel" : "reference", rolls.value("roll-median-us"),
-                    rolls.value("roll-p99-us"), rolls.value("peak-rss-start-kib"), rolls.value("peak-rss-1k-rolls-kib"),
-                    rolls.value("peak-rss-100k-rolls-kib"));
+        const Findings memory = RunOnce(programs[i], "memory", environment);
+        std::printf("%s: %s: peak RSS after start-up %.0f KiB, after 1000 rolls %.0f KiB, after 100000 rolls %.0f KiB\n",
+                    platform, i == 0 ? "Mirbel" : "reference", memory.value("peak-rss-start-kib"),
+                    memory.value("peak-rss-1k-rolls-kib"), memory.value("peak-rss-100k-rolls-kib"));
     }
 }
 
@@ -75,19 +101,21 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: bench_compare MIRBEL_BENCH REFERENCE_BENCH [RUNS]\n");
+    if (arguments.size() < 4) {
+        std::fprintf(stderr, "usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS]\n");
         return 2;
     }
-    const int runs = arguments.size() > 3 ? arguments[3].toInt() : 30;
+    const int runs = arguments.size() > 4 ? arguments[4].toInt() : 30;
     XSession session;
     if (!session.start({1280, 1024})) {
         std::fprintf(stderr, "bench_compare: Xvfb with openbox did not start\n");
         return 1;
     }
-    QProcessEnvironment offscreen = session.environment();
+    QProcessEnvironment xvfb = session.environment();
+    xvfb.insert("LD_PRELOAD", arguments[3]);
+    QProcessEnvironment offscreen = xvfb;
     offscreen.insert("QT_QPA_PLATFORM", "offscreen");
     Compare("offscreen", arguments.mid(1, 2), runs, offscreen);
-    Compare("xvfb", arguments.mid(1, 2), runs, session.environment());
+    Compare("xvfb", arguments.mid(1, 2), runs, xvfb);
     return 0;
 }

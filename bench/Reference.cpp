@@ -1,7 +1,5 @@
 // The same controls as Mirbel's, built the plain way with Qt's stock widgets:
 // the yardstick Mirbel's start-up and rolls are compared with.
-#include "Probe.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -34,7 +32,16 @@ public:
         m_total = new QLabel("Hod", central);
         m_total->setGeometry(218, 360, 81, 36);
         m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_total->setStyleSheet("background: white; font: bold 20pt;");
+        // White through the palette, as Mirbel's box is: a style sheet would
+        // cost start-up time that the obvious program need not pay.
+        QPalette white = m_total->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        m_total->setPalette(white);
+        m_total->setAutoFillBackground(true);
+        QFont bold = m_total->font();
+        bold.setBold(true);
+        bold.setPointSize(20);
+        m_total->setFont(bold);
 
         m_table = new QTableWidget(11, 8, central);
         m_table->setGeometry(8, 8, 377, 345);
@@ -106,12 +113,8 @@ private:
 
 int main(int argc, char *argv[])
 {
-    const char *mode = argc > 1 ? argv[1] : "startup";
-    static int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    QApplication application(argc, argv);
     ReferenceWindow window;
-    probe::Run(mode, window, [&window] { return window.centralWidget()->mapTo(&window, QPoint(10 + 160, 10 + 139)); });
     window.show();
-    application.exec();
-    return 0;
+    return application.exec();
 }
