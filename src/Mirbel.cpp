@@ -9,6 +9,19 @@
 
 #include <memory>
 
+namespace {
+
+// Built into the program, so that no icon theme has to be read to find it.
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addFile(QString(":/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
 int main()
 {
     // The program takes no command line: Qt sees only the program's name.
@@ -23,7 +36,7 @@ int main()
     // names the same class, so the running window joins its entry and icon.
     QApplication::setApplicationName(MIRBEL_APP_ID);
     QGuiApplication::setDesktopFileName(MIRBEL_APP_ID);
-    QApplication::setWindowIcon(QIcon::fromTheme(MIRBEL_APP_ID));
+    QApplication::setWindowIcon(WindowIcon());
     ApplicationAccessible::install();
     InstallQtTranslation(application);
 

@@ -120,15 +120,21 @@ std::optional<QMargins> X11Window::requestFrameExtents() const
     const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
     const bool listed =
         std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
-    SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
+    askFrameExtents();
     // A manager answers within a millisecond or so; the wait allows for a busy one.
-    const int attempts = listed ? 2000 : 200;
+    const int attempts = listed ? 10'000 : 1000;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (const auto extents = frameExtents())
             return extents;
-        QThread::usleep(500);
+        QThread::usleep(100);
     }
     return std::nullopt;
+}
+
+void X11Window::askFrameExtents() const
+{
+    if (isX11())
+        SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
 }
 
 void X11Window::setTaskListEntry(bool shown) const

@@ -58,18 +58,22 @@ void StringGrid::setRowHeight(int height)
 
 void StringGrid::clearCells()
 {
-    m_cells = QList<QString>(colCount() * m_rowCount);
+    m_cells = QList<QStaticText>(colCount() * m_rowCount);
     update();
 }
 
 QString StringGrid::cell(int col, int row) const
 {
-    return m_cells.value(row * colCount() + col);
+    return m_cells.value(row * colCount() + col).text();
 }
 
 void StringGrid::setCell(int col, int row, const QString &text)
 {
-    m_cells[row * colCount() + col] = text;
+    QStaticText &cell = m_cells[row * colCount() + col];
+    cell.setText(text);
+    cell.setTextFormat(Qt::PlainText);
+    if (m_textFont)
+        cell.prepare(QTransform(), *m_textFont);
     update(cellRect({col, row}));
 }
 
@@ -312,15 +316,34 @@ void StringGrid::paintEvent(QPaintEvent *event)
     for (const QRect &empty : QRegion(contentsRect()).subtracted(table))
         painter.fillRect(empty, palette().base());
 
-    const QRect dirty = event->rect() & table;
-    if (dirty.isEmpty())
+    prepareTexts(painter);
+    // Each part of the region is painted by the cells it touches; parts are
+    // apart (the current cell's old and new place), so no cell comes twice.
+    QList<Cell> painted;
+    for (const QRect &part : event->region()) {
+        const QRect dirty = part & table;
+        if (dirty.isEmpty())
+            continue;
+        const Cell first = *cellAt(dirty.topLeft() - table.topLeft());
+        const Cell last = *cellAt(dirty.bottomRight() - table.topLeft());
+        for (int row = first.row; row <= last.row; ++row)
+            for (int col = first.col; col <= last.col; ++col)
+                if (!painted.contains(Cell{col, row})) {
+                    painted.append({col, row});
+                    paintCell(painter, {col, row});
+                }
+    }
+}
+
+// Lays the texts out again when the font they are drawn in has changed, so
+// that their sizes are known before they are drawn.
+void StringGrid::prepareTexts(const QPainter &painter)
+{
+    if (m_textFont == painter.font())
         return;
-    const Cell first = *cellAt(dirty.topLeft() - table.topLeft());
-    const Cell last = *cellAt(dirty.bottomRight() - table.topLeft());
-    for (int row = first.row; row <= last.row; ++row)
-        for (int col = first.col; col <= last.col; ++col)
-            if (event->region().intersects(cellRect({col, row}).adjusted(0, 0, GridLine, GridLine)))
-                paintCell(painter, {col, row});
+    m_textFont = painter.font();
+    for (QStaticText &text : m_cells)
+        text.prepare(QTransform(), *m_textFont);
 }
 
 void StringGrid::paintCell(QPainter &painter, Cell at) const
@@ -355,17 +378,35 @@ void StringGrid::paintCell(QPainter &painter, Cell at) const
         painter.fillRect(rect.right(), rect.top(), 1, rect.height(), dark);
     }
 
-    // drawText clips to the rectangle it is given, which ends with the cell.
+    // A text too wide for its cell is cut where the cell ends.
     painter.setPen(ink);
-    painter.drawText(rect.adjusted(TextInset, TextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     cell(at.col, at.row));
-
-    // The frame's pen runs along the middle of the cell's outermost pixels, so
-    // that at any scale it covers them and nothing of the neighbouring cells.
-    if (current && focused) {
-        QPen dotted(ink, 1);
-        dotted.setDashPattern({1, 1});
-        painter.setPen(dotted);
-        painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    const QRect textArea = rect.adjusted(TextInset, TextInset, 0, 0);
+    const QStaticText &text = m_cells[at.row * colCount() + at.col];
+    if (text.size().width() > textArea.width() || text.size().height() > textArea.height()) {
+        painter.save();
+        painter.setClipRect(textArea, Qt::IntersectClip);
+        painter.drawStaticText(textArea.topLeft(), text);
+        painter.restore();
+    } else {
+        painter.drawStaticText(textArea.topLeft(), text);
     }
+
+    if (current && focused)
+        paintFocusFrame(painter, rect, ink);
+}
+
+// Every other pixel of the cell's outermost ones, starting at its corner: a
+// checkered brush filling them, which at any scale covers them and nothing of
+// the neighbouring cells, and costs a fraction of a dashed pen.
+void StringGrid::paintFocusFrame(QPainter &painter, const QRect &rect, const QColor &ink) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
+    painter.setBrushOrigin(rect.topLeft());
+    const QBrush dots(ink, Qt::Dense4Pattern);
+    painter.fillRect(rect.left(), rect.top(), rect.width(), 1, dots);
+    painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, dots);
+    painter.fillRect(rect.left(), rect.top() + 1, 1, rect.height() - 2, dots);
+    painter.fillRect(rect.right(), rect.top() + 1, 1, rect.height() - 2, dots);
+    painter.restore();
 }

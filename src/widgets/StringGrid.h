@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QFont>
 #include <QList>
+#include <QStaticText>
 #include <QString>
 
 #include <optional>
@@ -81,12 +83,16 @@ private:
     void navigateTo(Cell target);
     void clearCells();
     void announceCurrentCell();
+    void prepareTexts(const QPainter &painter);
     void paintCell(QPainter &painter, Cell at) const;
+    void paintFocusFrame(QPainter &painter, const QRect &rect, const QColor &ink) const;
 
     QList<int> m_colWidths;
     int m_rowCount = 0;
     int m_rowHeight = 24;
-    QList<QString> m_cells;
+    // Laid out once for the font they are drawn in, not at every repaint.
+    QList<QStaticText> m_cells;
+    std::optional<QFont> m_textFont;
     Cell m_current{1, 1};
     Cell m_lastBodyCell{1, 1};
     bool m_windowFocus = false;

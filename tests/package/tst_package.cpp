@@ -156,7 +156,7 @@ void TestPackage::installedProgramJoinsItsEntry()
     const QString windowClass = session.run("xprop", {"-id", window, "WM_CLASS"});
     QVERIFY2(windowClass.contains(", \"" APP_ID "\""), qPrintable(windowClass));
     const QString icon = session.run("xprop", {"-len", "1000000", "-id", window, "_NET_WM_ICON"});
-    for (const char *size : {"16 x 16", "22 x 22", "24 x 24", "32 x 32", "48 x 48", "64 x 64", "128 x 128", "256 x 256"})
+    for (const char *size : {"16 x 16", "22 x 22", "24 x 24", "32 x 32", "48 x 48", "64 x 64", "128 x 128"})
         QVERIFY2(icon.contains(QString("Icon (%1)").arg(size)), size);
 
     mirbel.terminate();

@@ -273,6 +273,20 @@ void TestStringGrid::drawing()
     m_window->button->setFocus();
     const QImage unfocused = grid.grab().toImage();
     QCOMPARE(pixel(unfocused, {70, 50}), grid.palette().color(QPalette::Highlight));
+
+    // A text wider than its cell ends where the cell does: its grid line and
+    // the next cell stay as they are.
+    grid.setCell(2, 3, "WWWWWWWWWWWW");
+    const QImage cut = grid.grab().toImage();
+    const QColor base = grid.palette().color(QPalette::Base);
+    bool inked = false;
+    for (int x = 92; x < 136; ++x) // the third column is 44 pixels wide
+        inked = inked || pixel(cut, {x, 3 * 31 + 8}) != base;
+    QVERIFY(inked);
+    for (int y = 3 * 31; y < 4 * 31 - 1; ++y) {
+        QCOMPARE(pixel(cut, {136, y}), QColor(192, 192, 192));
+        QCOMPARE(pixel(cut, {137, y}), base);
+    }
 }
 
 QTEST_MAIN(TestStringGrid)
