@@ -68,13 +68,6 @@ std::optional<QMargins> FrameBeforeMapping(QWidget &window)
 
 } // namespace
 
-bool AskForFrameEarly(QWidget &window)
-{
-    window.winId();
-    X11Window(*window.windowHandle()).askFrameExtents();
-    return true;
-}
-
 QPoint DesktopCentre(QSize outerSize)
 {
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();

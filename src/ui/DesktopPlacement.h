@@ -17,11 +17,6 @@ QPoint DesktopCentre(QSize outerSize);
 // so that no control lies where no monitor shows it.
 QPoint OntoMonitors(const QRect &window, const QList<QRect> &monitors);
 
-// Creates the window's native window and asks the window manager for its
-// frame, so that the answer is there by the time the window is first shown.
-// Returns true.
-bool AskForFrameEarly(QWidget &window);
-
 // Shows a window; the first time, centred on the desktop by its outer size,
 // later where, at the size and normal, maximized or minimized as it was when
 // it was last hidden.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DesktopPlacement.h"
 #include "MinimizeTogether.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -23,9 +22,6 @@ public:
 
 private:
     TForm1 m_form1;
-    // Asked while the help window is built, the window manager has answered
-    // by the time the main window is shown.
-    bool m_frameAsked = AskForFrameEarly(m_form1);
     TForm2 m_form2;
     MinimizeTogether m_minimizeTogether{m_form1, m_form2};
 };

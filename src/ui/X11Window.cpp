@@ -120,7 +120,7 @@ std::optional<QMargins> X11Window::requestFrameExtents() const
     const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
     const bool listed =
         std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
-    askFrameExtents();
+    SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
     // A manager answers within a millisecond or so; the wait allows for a busy one.
     const int attempts = listed ? 10'000 : 1000;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -129,12 +129,6 @@ std::optional<QMargins> X11Window::requestFrameExtents() const
         QThread::usleep(100);
     }
     return std::nullopt;
-}
-
-void X11Window::askFrameExtents() const
-{
-    if (isX11())
-        SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
 }
 
 void X11Window::setTaskListEntry(bool shown) const

@@ -21,9 +21,6 @@ public:
     // The frame the window manager gives the window: asked before the window
     // is mapped, and answered within a short wait by managers that support it.
     std::optional<QMargins> requestFrameExtents() const;
-    // Asks for the frame without waiting; requestFrameExtents then finds the
-    // answer already there.
-    void askFrameExtents() const;
     // The frame as the window manager has published it, if it has.
     std::optional<QMargins> frameExtents() const;
 
