@@ -117,7 +117,8 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     m_orca.setProcessEnvironment(m_session.environment());
     m_orca.setStandardOutputFile(QProcess::nullDevice());
     m_orca.setStandardErrorFile(QProcess::nullDevice());
-    m_orca.start("orca", {"--replace", "--debug-file=" + m_session.environment().value("HOME") + "/orca.log"});
+    // No --replace: that would kill a screen reader the developer runs.
+    m_orca.start("orca", {"--debug-file=" + m_session.environment().value("HOME") + "/orca.log"});
     QVERIFY(m_orca.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(orcaIsListening(), 30000);
 
