@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>

@@ -1,5 +1,6 @@
 #include "ResultBoxAccessible.h"
 
+#include "AccessibleFactory.h"
 #include "ResultBox.h"
 
 #include <QPointer>
@@ -62,11 +63,7 @@ ResultBoxAccessible::~ResultBoxAccessible()
 
 void ResultBoxAccessible::InstallFactory()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed)
+    InstallAccessibleFactory(Factory);
 }
 
 QString ResultBoxAccessible::text(QAccessible::Text t) const

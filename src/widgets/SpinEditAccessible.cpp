@@ -1,5 +1,6 @@
 #include "SpinEditAccessible.h"
 
+#include "AccessibleFactory.h"
 #include "SpinEdit.h"
 
 #include <QLineEdit>
@@ -22,11 +23,7 @@ SpinEditAccessible::SpinEditAccessible(QLineEdit *edit)
 
 void SpinEditAccessible::InstallFactory()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed)
+    InstallAccessibleFactory(Factory);
 }
 
 QLineEdit *SpinEditAccessible::edit() const

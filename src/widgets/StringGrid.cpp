@@ -317,8 +317,8 @@ void StringGrid::paintEvent(QPaintEvent *event)
         painter.fillRect(empty, palette().base());
 
     prepareTexts(painter);
-    // Each part of the region is painted by the cells it touches; parts are
-    // apart (the current cell's old and new place), so no cell comes twice.
+    // Each part of the region is painted by the cells it touches, a cell that
+    // touches two parts once.
     QList<Cell> painted;
     for (const QRect &part : event->region()) {
         const QRect dirty = part & table;

@@ -1,5 +1,6 @@
 #include "StringGridAccessible.h"
 
+#include "AccessibleFactory.h"
 #include "StringGridCellAccessible.h"
 
 namespace {
@@ -26,11 +27,7 @@ StringGridAccessible::~StringGridAccessible()
 
 void StringGridAccessible::InstallFactory()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    Q_UNUSED(installed)
+    InstallAccessibleFactory(Factory);
 }
 
 void *StringGridAccessible::interface_cast(QAccessible::InterfaceType type)
