@@ -122,11 +122,11 @@ std::optional<QMargins> X11Window::requestFrameExtents() const
         std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
     SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
     // A manager answers within a millisecond or so; the wait allows for a busy one.
-    const int attempts = listed ? 10'000 : 1000;
+    const int attempts = listed ? 2000 : 200;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (const auto extents = frameExtents())
             return extents;
-        QThread::usleep(100);
+        QThread::usleep(500);
     }
     return std::nullopt;
 }
