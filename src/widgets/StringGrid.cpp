@@ -81,9 +81,8 @@ void StringGrid::setCurrentCell(Cell cell)
 {
     if (cell == m_current)
         return;
-    update(cellRect(m_current));
     m_current = cell;
-    update(cellRect(m_current));
+    currentLookChanged();
     if (isFixed(cell))
         return;
     m_lastBodyCell = cell;
@@ -100,6 +99,27 @@ void StringGrid::announceCurrentCell()
         return;
     QAccessibleEvent event(cell, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
     QAccessible::updateAccessibility(&event);
+}
+
+void StringGrid::currentLookChanged()
+{
+    if (m_lookRepaintPending)
+        return;
+    m_lookRepaintPending = true;
+    QMetaObject::invokeMethod(this, &StringGrid::requestCurrentLookRepaint, Qt::QueuedConnection);
+}
+
+// Queued ahead of the window's next update request, which Qt posts at a lower
+// priority, so the repaint it asks for is in that frame.
+void StringGrid::requestCurrentLookRepaint()
+{
+    m_lookRepaintPending = false;
+    const Look look{m_current, m_windowFocus};
+    if (look == m_requestedLook)
+        return;
+    update(cellRect(m_requestedLook.cell));
+    update(cellRect(look.cell));
+    m_requestedLook = look;
 }
 
 void StringGrid::pressCell(Cell cell)
@@ -281,7 +301,7 @@ void StringGrid::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
     m_windowFocus = true;
-    update(cellRect(m_current));
+    currentLookChanged();
     // Qt tells assistive technology that the grid has the focus once this
     // returns; which cell has it is told after that.
     QMetaObject::invokeMethod(
@@ -301,11 +321,15 @@ void StringGrid::focusOutEvent(QFocusEvent *event)
     const Qt::FocusReason reason = event->reason();
     m_windowFocus = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
                     || reason == Qt::MenuBarFocusReason;
-    update(cellRect(m_current));
+    currentLookChanged();
 }
 
 void StringGrid::paintEvent(QPaintEvent *event)
 {
+    // A paint that comes first (an expose, a grab) shows the present look, so
+    // the cells that showed the old one are repainted too.
+    if (m_lookRepaintPending)
+        requestCurrentLookRepaint();
     // Repaints are small (a cell or two), so only what they touch is drawn.
     if (!contentsRect().contains(event->rect()))
         QFrame::paintEvent(event);

@@ -83,6 +83,8 @@ private:
     void navigateTo(Cell target);
     void clearCells();
     void announceCurrentCell();
+    void currentLookChanged();
+    void requestCurrentLookRepaint();
     void prepareTexts(const QPainter &painter);
     void paintCell(QPainter &painter, Cell at) const;
     void paintFocusFrame(QPainter &painter, const QRect &rect, const QColor &ink) const;
@@ -96,6 +98,17 @@ private:
     Cell m_current{1, 1};
     Cell m_lastBodyCell{1, 1};
     bool m_windowFocus = false;
+    // How the current cell looks: which cell it is and whether it is framed.
+    struct Look {
+        Cell cell;
+        bool framed = false;
+        friend bool operator==(const Look &, const Look &) = default;
+    };
+    // The look last asked to be repainted; a change is repainted once the
+    // events of the moment are handled, so one that is undone before then
+    // (a roll's press and release) repaints nothing.
+    Look m_requestedLook{m_current, m_windowFocus};
+    bool m_lookRepaintPending = false;
     bool m_leftDragSelects = false;
     Qt::MouseButtons m_pressedHere;
     QObject *m_watchedWindow = nullptr;

@@ -12,6 +12,7 @@ class TestRepaint : public QObject
 private slots:
     void rollLeavesNoMark_data();
     void rollLeavesNoMark();
+    void undoneSelectionRepaintsNoCell();
 
 private:
     static QImage onScreen(QWidget &widget);
@@ -30,16 +31,24 @@ void TestRepaint::rollLeavesNoMark_data()
 {
     QTest::addColumn<QString>("focusFirst");
     QTest::addColumn<QPoint>("cell");
-    QTest::newRow("focus in Modif, cell 3,4") << "Modif" << QPoint(3, 4);
-    QTest::newRow("focus in SpinEdit1, cell 7,1") << "SpinEdit1" << QPoint(7, 1);
-    QTest::newRow("focus in the table, cell 1,1") << "RollTable" << QPoint(1, 1);
-    QTest::newRow("focus in Modif, cell 6,10") << "Modif" << QPoint(6, 10);
+    // What happens between the press and the release.
+    QTest::addColumn<QString>("between");
+    QTest::newRow("focus in Modif, cell 3,4") << "Modif" << QPoint(3, 4) << "a frame";
+    QTest::newRow("focus in SpinEdit1, cell 7,1") << "SpinEdit1" << QPoint(7, 1) << "a frame";
+    QTest::newRow("focus in the table, cell 1,1") << "RollTable" << QPoint(1, 1) << "a frame";
+    QTest::newRow("focus in Modif, cell 6,10") << "Modif" << QPoint(6, 10) << "a frame";
+    QTest::newRow("focus in Modif, cell 4,4, no frame between") << "Modif" << QPoint(4, 4) << "nothing";
+    QTest::newRow("focus in the table, cell 2,3, no frame between") << "RollTable" << QPoint(2, 3) << "nothing";
+    // A paint that comes before the queued repaint, as an expose does.
+    QTest::newRow("focus in Modif, cell 3,2, a repaint between") << "Modif" << QPoint(3, 2) << "a repaint";
+    QTest::newRow("focus in the table, cell 5,6, a repaint between") << "RollTable" << QPoint(5, 6) << "a repaint";
 }
 
 void TestRepaint::rollLeavesNoMark()
 {
     QFETCH(QString, focusFirst);
     QFETCH(QPoint, cell);
+    QFETCH(QString, between);
     MirbelWindows windows;
     windows.show();
     TForm1 &main = windows.main();
@@ -53,9 +62,11 @@ void TestRepaint::rollLeavesNoMark()
     QTest::qWait(50);
     QCOMPARE(main.focusWidget(), target);
     const QPoint middle = table->cellRect({cell.x(), cell.y()}).center();
-    // Each state is painted, as it is when a person clicks.
     QTest::mousePress(table, Qt::LeftButton, {}, middle);
-    QTest::qWait(50);
+    if (between == "a frame")
+        QTest::qWait(50);
+    else if (between == "a repaint")
+        main.repaint();
     QTest::mouseRelease(table, Qt::LeftButton, {}, middle);
     QTest::qWait(50);
     const QImage shown = onScreen(*table);
@@ -70,6 +81,41 @@ void TestRepaint::rollLeavesNoMark()
         for (int x = 0; x < shown.width(); ++x)
             if (!currentOnScreen.adjusted(-2, -2, 2, 2).contains(x, y) && shown.pixel(x, y) != fresh.pixel(x, y))
                 QFAIL(qPrintable(QString("pixel %1,%2 of the table is left over from an earlier paint").arg(x).arg(y)));
+}
+
+// A press and release handled before the next frame leave the selection
+// where it was: the roll repaints the result and no cell of the table.
+void TestRepaint::undoneSelectionRepaintsNoCell()
+{
+    MirbelWindows windows;
+    windows.show();
+    TForm1 &main = windows.main();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *table = main.findChild<StringGrid *>("RollTable");
+    const QPoint middle = table->cellRect({3, 4}).center();
+    QTest::mouseClick(table, Qt::LeftButton, {}, middle);
+    QTest::qWait(50);
+    // Every roll moves the result box.
+    QWidget *total = main.findChild<QWidget *>("RollTotal");
+    const int totalLeft = total->x();
+
+    class PaintCounter : public QObject
+    {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    table->installEventFilter(&counter);
+    QTest::mousePress(table, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(table, Qt::LeftButton, {}, middle);
+    QTest::qWait(50);
+    QVERIFY(total->x() != totalLeft);
+    QCOMPARE(counter.paints, 0);
 }
 
 QTEST_MAIN(TestRepaint)
