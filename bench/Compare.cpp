@@ -1,7 +1,8 @@
 // Runs Mirbel and the plain reference interleaved, each with the probe loaded,
 // offscreen and under Xvfb with a window manager and a session bus, and
 // prints the medians, the ratios and their spread.
-// Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS]
+// Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [startup] [rolls] [memory]]
+// Without names, all three are measured.
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -80,13 +81,20 @@ void Print(const char *platform, const char *what, const char *unit, const Runs 
                 Quantile(ratios, 0), Quantile(ratios, 1));
 }
 
-void Compare(const char *platform, const QStringList &programs, int runs, const QProcessEnvironment &environment)
+void Compare(const char *platform, const QStringList &programs, int runs, const QStringList &measures,
+             const QProcessEnvironment &environment)
 {
-    Print(platform, "start-up to first frame", "ms", Interleaved(programs, "startup", runs, environment), "startup-ms");
-    // Each of these runs times 1000 rolls.
-    const Runs rolls = Interleaved(programs, "rolls", std::max(3, runs / 3), environment);
-    Print(platform, "roll, release to result repainted, median", "us", rolls, "roll-median-us");
-    Print(platform, "roll, release to result repainted, 99th percentile", "us", rolls, "roll-p99-us");
+    if (measures.contains("startup"))
+        Print(platform, "start-up to first frame", "ms", Interleaved(programs, "startup", runs, environment),
+              "startup-ms");
+    if (measures.contains("rolls")) {
+        // Each of these runs times 1000 rolls.
+        const Runs rolls = Interleaved(programs, "rolls", std::max(3, runs / 3), environment);
+        Print(platform, "roll, release to result repainted, median", "us", rolls, "roll-median-us");
+        Print(platform, "roll, release to result repainted, 99th percentile", "us", rolls, "roll-p99-us");
+    }
+    if (!measures.contains("memory"))
+        return;
     for (int i : {0, 1}) {
         const Findings memory = RunOnce(programs[i], "memory", environment);
         std::printf("%s: %s: peak RSS after start-up %.0f KiB, after 1000 rolls %.0f KiB, after 100000 rolls %.0f KiB\n",
@@ -102,10 +110,11 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS]\n");
+        std::fprintf(stderr, "usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [startup] [rolls] [memory]]\n");
         return 2;
     }
     const int runs = arguments.size() > 4 ? arguments[4].toInt() : 30;
+    const QStringList measures = arguments.size() > 5 ? arguments.mid(5) : QStringList{"startup", "rolls", "memory"};
     XSession session;
     if (!session.start({1280, 1024})) {
         std::fprintf(stderr, "bench_compare: Xvfb with openbox did not start\n");
@@ -115,7 +124,7 @@ int main(int argc, char *argv[])
     xvfb.insert("LD_PRELOAD", arguments[3]);
     QProcessEnvironment offscreen = xvfb;
     offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-    Compare("offscreen", arguments.mid(1, 2), runs, offscreen);
-    Compare("xvfb", arguments.mid(1, 2), runs, xvfb);
+    Compare("offscreen", arguments.mid(1, 2), runs, measures, offscreen);
+    Compare("xvfb", arguments.mid(1, 2), runs, measures, xvfb);
     return 0;
 }
