@@ -5,9 +5,6 @@
 MirbelWindows::MirbelWindows()
 {
     Form1 = &m_form1;
-    Form2 = &m_form2;
-    // The help window has no say in whether the program ends.
-    m_form2.setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 MirbelWindows::~MirbelWindows()
@@ -16,7 +13,28 @@ MirbelWindows::~MirbelWindows()
     Form1 = nullptr;
 }
 
+// The help window is built while the window manager frames and maps the main
+// window, which the first frame waits for anyway; it exists before any input
+// can reach the menu that shows it.
 void MirbelWindows::show()
 {
     ShowCentredFirstTime(m_form1);
+    createHelp();
+}
+
+TForm2 &MirbelWindows::help()
+{
+    createHelp();
+    return *m_form2;
+}
+
+void MirbelWindows::createHelp()
+{
+    if (m_form2)
+        return;
+    m_form2.emplace();
+    Form2 = &*m_form2;
+    // The help window has no say in whether the program ends.
+    m_form2->setAttribute(Qt::WA_QuitOnClose, false);
+    m_minimizeTogether.emplace(m_form1, *m_form2);
 }

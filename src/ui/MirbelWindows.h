@@ -4,8 +4,10 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
-// The program's two windows, created as at start-up: the main window first,
-// then the help window, hidden. Closing the main window ends the program.
+#include <optional>
+
+// The program's two windows: the main window, and the help window, hidden.
+// Closing the main window ends the program.
 class MirbelWindows
 {
 public:
@@ -14,14 +16,16 @@ public:
     MirbelWindows(const MirbelWindows &) = delete;
     MirbelWindows &operator=(const MirbelWindows &) = delete;
 
-    // Shows the main window, centred on the desktop.
+    // Shows the main window, centred on the desktop, and builds the help window.
     void show();
 
     TForm1 &main() { return m_form1; }
-    TForm2 &help() { return m_form2; }
+    TForm2 &help();
 
 private:
+    void createHelp();
+
     TForm1 m_form1;
-    TForm2 m_form2;
-    MinimizeTogether m_minimizeTogether{m_form1, m_form2};
+    std::optional<TForm2> m_form2;
+    std::optional<MinimizeTogether> m_minimizeTogether;
 };
