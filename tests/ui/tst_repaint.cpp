@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <memory>
+
 // Run at several scale factors: after the focus frame and the selection have
 // moved, what the screen shows of the table equals a fresh painting of it.
 class TestRepaint : public QObject
@@ -10,13 +12,35 @@ class TestRepaint : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void rollLeavesNoMark_data();
     void rollLeavesNoMark();
     void undoneSelectionRepaintsNoCell();
 
 private:
     static QImage onScreen(QWidget &widget);
+
+    std::unique_ptr<MirbelWindows> m_windows;
+    TForm1 *m_main = nullptr;
+    StringGrid *m_table = nullptr;
 };
+
+// The program's windows, shown, with the main window active.
+void TestRepaint::init()
+{
+    m_windows = std::make_unique<MirbelWindows>();
+    m_windows->show();
+    m_main = &m_windows->main();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    m_table = m_main->findChild<StringGrid *>("RollTable");
+}
+
+void TestRepaint::cleanup()
+{
+    m_windows.reset();
+}
 
 // The screen's pixels of a widget, as the last repaints left them.
 QImage TestRepaint::onScreen(QWidget &widget)
@@ -49,12 +73,8 @@ void TestRepaint::rollLeavesNoMark()
     QFETCH(QString, focusFirst);
     QFETCH(QPoint, cell);
     QFETCH(QString, between);
-    MirbelWindows windows;
-    windows.show();
-    TForm1 &main = windows.main();
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    auto *table = main.findChild<StringGrid *>("RollTable");
+    TForm1 &main = *m_main;
+    StringGrid *table = m_table;
 
     QWidget *field = main.findChild<QWidget *>(focusFirst);
     QWidget *target = field->focusProxy() ? field->focusProxy() : field;
@@ -87,12 +107,8 @@ void TestRepaint::rollLeavesNoMark()
 // where it was: the roll repaints the result and no cell of the table.
 void TestRepaint::undoneSelectionRepaintsNoCell()
 {
-    MirbelWindows windows;
-    windows.show();
-    TForm1 &main = windows.main();
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    auto *table = main.findChild<StringGrid *>("RollTable");
+    TForm1 &main = *m_main;
+    StringGrid *table = m_table;
     const QPoint middle = table->cellRect({3, 4}).center();
     QTest::mouseClick(table, Qt::LeftButton, {}, middle);
     QTest::qWait(50);
