@@ -5,6 +5,7 @@
 #include "StartupFailure.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 #include <memory>
@@ -12,11 +13,15 @@
 namespace {
 
 // Built into the program, so that no icon theme has to be read to find it.
+// Each picture is named by its size, which the build chooses.
 QIcon WindowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128})
-        icon.addFile(QString(":/icons/%1.png").arg(size), QSize(size, size));
+    const QDir pictures(":/icons");
+    for (const QString &name : pictures.entryList(QDir::Files)) {
+        const int size = name.section('.', 0, 0).toInt();
+        icon.addFile(pictures.filePath(name), QSize(size, size));
+    }
     return icon;
 }
 
