@@ -1,13 +1,14 @@
 #include "DesktopPlacement.h"
 
+#include "FrameMemory.h"
 #include "KeptAcrossHide.h"
 #include "X11Window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QRegion>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,47 +24,76 @@ void PlaceCentred(QWidget &window, QSize clientSize, QMargins frame)
     window.setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), clientSize));
 }
 
-// A window manager that does not tell the frame before mapping publishes it
-// once it has framed the window, and one still starting may first tell an
-// empty frame: centre the window again by the frame it then publishes.
-class CentreWhenFramed : public QObject
+// The frame the window manager gave another of the program's windows.
+std::optional<QMargins> SiblingFrame(const QWidget &window)
 {
-public:
-    CentreWhenFramed(QWidget &window, QSize clientSize, QMargins usedFrame)
-        : QObject(&window)
-        , m_window(window)
-        , m_clientSize(clientSize)
-        , m_usedFrame(usedFrame)
-    {
-        m_timer.callOnTimeout(this, &CentreWhenFramed::check);
-        m_timer.start(20);
-    }
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && other->windowHandle())
+            if (const auto frame = X11Window(*other->windowHandle()).frameExtents())
+                return frame;
+    return std::nullopt;
+}
 
-private:
-    void check()
-    {
-        const std::optional<QMargins> frame = X11Window(*m_window.windowHandle()).frameExtents();
-        if (frame && *frame != m_usedFrame) {
-            PlaceCentred(m_window, m_clientSize, *frame);
-            m_usedFrame = *frame;
-        }
-        if ((frame && !frame->isNull()) || ++m_checks == 100)
-            deleteLater();
-    }
+// Long enough for a busy window manager's answer; one that never answers
+// gets the window all the same.
+constexpr int FrameAnswerTimeoutMs = 1000;
 
-    QWidget &m_window;
-    QSize m_clientSize;
-    QMargins m_usedFrame;
-    QTimer m_timer;
-    int m_checks = 0;
-};
-
-// The frame the window will have: X11 window managers tell it on request
-// before mapping; other platforms know it once the window exists.
-std::optional<QMargins> FrameBeforeMapping(QWidget &window)
+// A window manager that honours centre gravity centres the frame it gives
+// the window without telling it first. The frame another of the program's
+// windows has only rounds the centre.
+void ShowByCentreGravity(QWidget &window, QSize clientSize)
 {
     const X11Window x11(*window.windowHandle());
-    return x11.isX11() ? x11.requestFrameExtents() : window.windowHandle()->frameMargins();
+    const QMargins likely = SiblingFrame(window).value_or(QMargins());
+    const QPoint outer = DesktopCentre(clientSize.grownBy(likely));
+    window.setGeometry(QRect(x11.centreGravityCorner(outer, likely), clientSize));
+    x11.showWithCentreGravity([&window] { window.show(); });
+}
+
+QString FrameKey(const QWidget &window, const X11Window &x11)
+{
+    return x11.managerName() + '/' + window.metaObject()->className();
+}
+
+// Once the window is framed, the frame it was given is kept for later runs:
+// managers that never tell a frame before mapping give the same one again.
+void RememberFrameWhenFramed(QWidget &window)
+{
+    const X11Window x11(*window.windowHandle());
+    x11.whenManaged(FrameAnswerTimeoutMs, [&window, key = FrameKey(window, x11)] {
+        X11Window(*window.windowHandle()).whenFrameKnown(FrameAnswerTimeoutMs, [&window, key] {
+            if (const auto frame = X11Window(*window.windowHandle()).frameExtents())
+                RememberFrame(key, *frame);
+        });
+    });
+}
+
+// The frame the window will be given: told by the manager, else the one
+// it gave this window last time.
+std::optional<QMargins> ExpectedFrame(QWidget &window)
+{
+    const X11Window x11(*window.windowHandle());
+    if (!x11.isX11())
+        return window.windowHandle()->frameMargins();
+    std::optional<QMargins> frame = x11.frameExtents();
+    // A manager still starting may tell an empty frame and then frame the window.
+    if (!frame || frame->isNull())
+        frame = RememberedFrame(FrameKey(window, x11));
+    return frame;
+}
+
+void ShowCentred(QWidget &window, QSize clientSize)
+{
+    const X11Window x11(*window.windowHandle());
+    const std::optional<QMargins> frame = ExpectedFrame(window);
+    if (x11.isX11())
+        RememberFrameWhenFramed(window);
+    if ((!frame || frame->isNull()) && x11.honoursCentreGravity()) {
+        ShowByCentreGravity(window, clientSize);
+        return;
+    }
+    PlaceCentred(window, clientSize, frame.value_or(QMargins()));
+    window.show();
 }
 
 } // namespace
@@ -108,6 +138,18 @@ QPoint OntoMonitors(const QRect &window, const QList<QRect> &monitors)
     return {x, y};
 }
 
+void AskFrameInAdvance(QWidget &window)
+{
+    if (window.windowHandle())
+        return;
+    // The size the window will be shown at, which its frame may depend on.
+    window.ensurePolished();
+    if (window.layout())
+        window.layout()->activate();
+    window.winId();
+    X11Window(*window.windowHandle()).askFrameExtents();
+}
+
 void ShowCentredFirstTime(QWidget &window)
 {
     if (auto *kept = window.findChild<KeptAcrossHide *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -115,15 +157,13 @@ void ShowCentredFirstTime(QWidget &window)
         return;
     }
     new KeptAcrossHide(window);
-    // The size the window will be shown at, and its frame, before anything is seen.
-    window.ensurePolished();
-    if (window.layout())
-        window.layout()->activate();
-    window.winId();
+    AskFrameInAdvance(window);
     const QSize clientSize = window.size();
-    const std::optional<QMargins> frame = FrameBeforeMapping(window);
-    PlaceCentred(window, clientSize, frame.value_or(QMargins()));
-    window.show();
-    if (X11Window(*window.windowHandle()).isX11() && (!frame || frame->isNull()))
-        new CentreWhenFramed(window, clientSize, frame.value_or(QMargins()));
+    const X11Window x11(*window.windowHandle());
+    // Where the frame must be known, the window is shown once it is; the
+    // event loop runs meanwhile.
+    if (x11.isX11() && !x11.honoursCentreGravity())
+        x11.whenFrameKnown(FrameAnswerTimeoutMs, [&window, clientSize] { ShowCentred(window, clientSize); });
+    else
+        ShowCentred(window, clientSize);
 }

@@ -15,11 +15,12 @@ MirbelWindows::~MirbelWindows()
 
 // The help window is built while the window manager frames and maps the main
 // window, which the first frame waits for anyway; it exists before any input
-// can reach the menu that shows it.
+// can reach the menu that shows it, and its frame is asked for by then.
 void MirbelWindows::show()
 {
     ShowCentredFirstTime(m_form1);
     createHelp();
+    AskFrameInAdvance(*m_form2);
 }
 
 TForm2 &MirbelWindows::help()

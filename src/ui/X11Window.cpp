@@ -1,7 +1,8 @@
 #include "X11Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +61,32 @@ std::vector<uint32_t> Property(xcb_window_t window, const char *name, xcb_atom_t
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+std::string StringProperty(xcb_window_t window, const char *name)
+{
+    xcb_connection_t *c = Connection();
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, false, window, Atom(name), Atom("UTF8_STRING"), 0, 64), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    const auto *text = static_cast<const char *>(xcb_get_property_value(reply.get()));
+    return {text, text + xcb_get_property_value_length(reply.get())};
+}
+
+// The running window manager's name, as it tells it on its check window.
+const std::string &ManagerName()
+{
+    static const std::string name = [] {
+        const std::vector<uint32_t> check = Property(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+        return check.empty() ? std::string() : StringProperty(check.front(), "_NET_WM_NAME");
+    }();
+    return name;
+}
+
+bool ManagerIs(const char *name)
+{
+    return ManagerName().starts_with(name);
+}
+
 // A message to the window manager about a window, sent to the root window as EWMH asks.
 void SendToManager(xcb_window_t window, const char *type, std::array<uint32_t, 5> data)
 {
@@ -91,9 +119,27 @@ bool IsManaged(xcb_window_t window)
     return !state.empty() && (state.front() == NormalState || state.front() == IconicState);
 }
 
+constexpr uint32_t CentreGravity = 5, StaticGravity = 10;
+
+// The gravity, and whether the position is the user's (as Qt says) or the
+// program's: kwin first maps a window placed by the user with centre gravity
+// at the origin and moves it after, where it maps the program's at once.
+void SetPlacement(xcb_window_t window, uint32_t gravity, bool usersPosition)
+{
+    constexpr uint32_t UserPosition = 1 << 0, ProgramPosition = 1 << 2, GravityGiven = 1 << 9, GravityField = 17;
+    std::vector<uint32_t> hints = Property(window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    hints.resize(std::max<size_t>(hints.size(), GravityField + 1));
+    hints[0] &= ~(UserPosition | ProgramPosition);
+    hints[0] |= GravityGiven | (usersPosition ? UserPosition : ProgramPosition);
+    hints[GravityField] = gravity;
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(hints.size()), hints.data());
+}
+
 } // namespace
 
 X11Window::X11Window(QWindow &window)
+    : m_window(&window)
 {
     if (Connection())
         m_id = unsigned(window.winId());
@@ -109,26 +155,132 @@ std::optional<QMargins> X11Window::frameExtents() const
     return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
-std::optional<QMargins> X11Window::requestFrameExtents() const
+QString X11Window::managerName() const
+{
+    return isX11() ? QString::fromStdString(ManagerName()) : QString();
+}
+
+// Asked only of managers that list the request: kwin, which does not, maps
+// a window it was asked about at the origin first and moves it after.
+void X11Window::askFrameExtents() const
 {
     if (!isX11())
-        return std::nullopt;
-    if (const auto known = frameExtents())
-        return known;
-    // kwin answers the request without listing it among what it supports, so
-    // every manager is asked; one that lists it gets longer to answer.
-    const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
-    const bool listed =
-        std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
-    SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
-    // A manager answers within a millisecond or so; the wait allows for a busy one.
-    const int attempts = listed ? 2000 : 200;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (const auto extents = frameExtents())
-            return extents;
-        QThread::usleep(500);
+        return;
+    static const bool listed = [] {
+        const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
+        return std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
+    }();
+    if (listed)
+        SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
+}
+
+namespace {
+
+// Calls back when a property of the window changes, which Qt is told of for
+// every window it made, or once the time is up.
+class PropertyWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    PropertyWatch(QObject &context, xcb_window_t window, const char *property, int timeoutMs,
+                  std::function<void()> done)
+        : QObject(&context)
+        , m_window(window)
+        , m_atom(Atom(property))
+        , m_done(std::move(done))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        QTimer::singleShot(timeoutMs, this, &PropertyWatch::finish);
     }
-    return std::nullopt;
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
+            if (property->window == m_window && property->atom == m_atom)
+                QTimer::singleShot(0, this, &PropertyWatch::finish);
+        }
+        return false;
+    }
+
+    void finish()
+    {
+        if (!m_done)
+            return;
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        std::exchange(m_done, nullptr)();
+        deleteLater();
+    }
+
+    xcb_window_t m_window;
+    xcb_atom_t m_atom;
+    std::function<void()> m_done;
+};
+
+} // namespace
+
+void X11Window::whenFrameKnown(int timeoutMs, const std::function<void()> &done) const
+{
+    if (!isX11()) {
+        done();
+        return;
+    }
+    if (frameExtents()) {
+        done();
+        return;
+    }
+    // An answer after the look still reaches the watch: Qt hands on events
+    // only from the event loop.
+    new PropertyWatch(*m_window, m_id, "_NET_FRAME_EXTENTS", timeoutMs, done);
+}
+
+void X11Window::whenManaged(int timeoutMs, const std::function<void()> &done) const
+{
+    if (!isX11() || IsManaged(m_id)) {
+        done();
+        return;
+    }
+    new PropertyWatch(*m_window, m_id, "WM_STATE", timeoutMs, done);
+}
+
+// openbox misreads centre gravity and icewm ignores it; both answer the
+// frame request at once. Every other manager tried puts the frame's centre
+// on the client's.
+bool X11Window::honoursCentreGravity() const
+{
+    return isX11() && !ManagerIs("Openbox") && !ManagerIs("IceWM");
+}
+
+QPoint X11Window::centreGravityCorner(QPoint outerCorner, QMargins likelyFrame) const
+{
+    // Where the frame's odd pixel falls: kwin puts the frame's corner on the
+    // exact centre rounded down, fluxbox and the GNOME managers halve the
+    // frame's extent rounded down.
+    const bool roundsUp = ManagerIs("KWin");
+    auto half = [roundsUp](int extent) { return roundsUp ? (extent + 1) / 2 : extent / 2; };
+    return outerCorner + QPoint(half(likelyFrame.left() + likelyFrame.right()),
+                                half(likelyFrame.top() + likelyFrame.bottom()));
+}
+
+void X11Window::showWithCentreGravity(const std::function<void()> &show) const
+{
+    if (!isX11()) {
+        show();
+        return;
+    }
+    // Qt writes the size hints, gravity included, as it maps the window; the
+    // grab keeps the window manager from reading them before they are changed.
+    xcb_grab_server(Connection());
+    show();
+    SetPlacement(m_id, CentreGravity, false);
+    xcb_ungrab_server(Connection());
+    xcb_flush(Connection());
+    // A manager that unmaps a window puts its client area where its gravity
+    // says a new frame would keep the old frame's place; Qt would map it there.
+    whenManaged(1000, [id = m_id] {
+        SetPlacement(id, StaticGravity, true);
+        xcb_flush(Connection());
+    });
 }
 
 void X11Window::setTaskListEntry(bool shown) const

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
+#include <QSize>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -17,12 +20,31 @@ public:
     explicit X11Window(QWindow &window);
 
     bool isX11() const { return m_id != 0; }
+    // The running window manager's name, as it tells it; empty if it does not.
+    QString managerName() const;
 
-    // The frame the window manager gives the window: asked before the window
-    // is mapped, and answered within a short wait by managers that support it.
-    std::optional<QMargins> requestFrameExtents() const;
+    // Asks the window manager for the frame it will give the window, without
+    // waiting: managers that answer publish it as frameExtents() soon after.
+    void askFrameExtents() const;
     // The frame as the window manager has published it, if it has.
     std::optional<QMargins> frameExtents() const;
+    // Calls done once the window manager has published the frame (at once if
+    // it has), or after timeoutMs if it never does; nothing waits meanwhile.
+    void whenFrameKnown(int timeoutMs, const std::function<void()> &done) const;
+    // Likewise once the window manager has taken the mapped window on (WM_STATE).
+    void whenManaged(int timeoutMs, const std::function<void()> &done) const;
+
+    // Whether the window manager puts a new window's frame where its centre
+    // gravity asks, so that the frame need not be known to centre it.
+    bool honoursCentreGravity() const;
+    // The client area's corner at which, mapped with centre gravity, a frame
+    // of about likelyFrame's size lands with its corner at outerCorner: the
+    // two centres coincide, their odd half pixel rounded as the manager does.
+    QPoint centreGravityCorner(QPoint outerCorner, QMargins likelyFrame) const;
+    // Maps the window through show with centre gravity, for its first
+    // mapping only: once framed, the client area stays where it is when the
+    // window is unmapped and mapped again.
+    void showWithCentreGravity(const std::function<void()> &show) const;
 
     // Whether the window has an entry of its own in task lists and pagers.
     void setTaskListEntry(bool shown) const;
@@ -40,5 +62,6 @@ public:
     void activate() const;
 
 private:
+    QWindow *m_window = nullptr;
     unsigned m_id = 0;
 };

@@ -2,9 +2,15 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -17,6 +23,61 @@ template<typename Condition> bool Eventually(Condition condition)
         QThread::msleep(100);
     }
     return false;
+}
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_atom_t Intern(xcb_connection_t *c, const char *name)
+{
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// A viewable client window (one with a class) anywhere in the tree with this
+// name, or 0: kwin names windows of its own after their clients.
+xcb_window_t FindViewable(xcb_connection_t *c, xcb_window_t parent, const QByteArray &title, xcb_atom_t nameAtom)
+{
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            c, xcb_get_property(c, false, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+        Reply<xcb_get_property_reply_t> windowClass(xcb_get_property_reply(
+            c, xcb_get_property(c, false, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+        if (name && windowClass && xcb_get_property_value_length(windowClass.get()) > 0 && attributes
+            && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && QByteArray(static_cast<const char *>(xcb_get_property_value(name.get())),
+                          xcb_get_property_value_length(name.get()))
+                   == title)
+            return children[i];
+        if (const xcb_window_t found = FindViewable(c, children[i], title, nameAtom))
+            return found;
+    }
+    return 0;
+}
+
+QRect OuterPlace(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xcb_atom_t extentsAtom)
+{
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> corner(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
+        c, xcb_get_property(c, false, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!geometry || !corner)
+        return {};
+    uint32_t frame[4] = {};
+    if (extents && xcb_get_property_value_length(extents.get()) == sizeof frame)
+        std::memcpy(frame, xcb_get_property_value(extents.get()), sizeof frame);
+    return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height)
+        .adjusted(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
 }
 
 } // namespace
@@ -138,6 +199,33 @@ QRect XSession::outerGeometry(const QString &window) const
 {
     const Frame frame = frameExtents(window);
     return clientGeometry(window).adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+}
+
+QList<QRect> XSession::placesFromFirstView(const QString &title, int forMs) const
+{
+    const QByteArray display = m_environment.value("DISPLAY").toLocal8Bit();
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    QList<QRect> places;
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return places;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t nameAtom = Intern(c, "_NET_WM_NAME"), extentsAtom = Intern(c, "_NET_FRAME_EXTENTS");
+    QElapsedTimer clock;
+    clock.start();
+    xcb_window_t window = 0;
+    while (!window && clock.elapsed() < 10000)
+        window = FindViewable(c, root, title.toUtf8(), nameAtom);
+    clock.start();
+    while (window && clock.elapsed() < forMs) {
+        const QRect place = OuterPlace(c, window, root, extentsAtom);
+        if (places.isEmpty() || places.back() != place)
+            places << place;
+        QThread::msleep(1);
+    }
+    xcb_disconnect(c);
+    return places;
 }
 
 void XSession::screenshot(QRect area, const QString &path) const

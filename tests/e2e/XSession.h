@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QList>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,6 +40,10 @@ public:
     Frame frameExtents(const QString &window) const;
     // A window with its frame, as the desktop shows it.
     QRect outerGeometry(const QString &window) const;
+    // Every place (with its frame) the window with exactly this title takes,
+    // from the moment it first becomes viewable until forMs later, watched
+    // through the X server itself: empty if none becomes viewable in ten seconds.
+    QList<QRect> placesFromFirstView(const QString &title, int forMs) const;
     void screenshot(QRect area, const QString &path) const;
     // How many pixels two pictures of the same size differ in.
     int differingPixels(const QString &first, const QString &second) const;
