@@ -160,8 +160,8 @@ QString X11Window::managerName() const
     return isX11() ? QString::fromStdString(ManagerName()) : QString();
 }
 
-// Asked only of managers that list the request: kwin, which does not, maps
-// a window it was asked about at the origin first and moves it after.
+// Asked only of managers that list the request: kwin, which does not,
+// never answers it for a window not yet mapped.
 void X11Window::askFrameExtents() const
 {
     if (!isX11())
@@ -212,6 +212,7 @@ public:
         deleteLater();
     }
 
+private:
     xcb_window_t m_window;
     xcb_atom_t m_atom;
     std::function<void()> m_done;
@@ -221,11 +222,7 @@ public:
 
 void X11Window::whenFrameKnown(int timeoutMs, const std::function<void()> &done) const
 {
-    if (!isX11()) {
-        done();
-        return;
-    }
-    if (frameExtents()) {
+    if (!isX11() || frameExtents()) {
         done();
         return;
     }
