@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -13,17 +14,6 @@
 #include <memory>
 
 namespace {
-
-// Tries a condition every 100 ms, for at most ten seconds.
-template<typename Condition> bool Eventually(Condition condition)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
 
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
@@ -81,6 +71,17 @@ QRect OuterPlace(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xc
 }
 
 } // namespace
+
+bool XSession::eventually(const std::function<bool()> &condition)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (condition())
+            return true;
+        QCoreApplication::processEvents();
+        QThread::msleep(100);
+    }
+    return false;
+}
 
 XSession::~XSession()
 {
@@ -140,7 +141,7 @@ bool XSession::start(QSize screen, const QStringList &windowManager)
     // started again, up to three times.
     for (int attempt = 0; attempt < 3; ++attempt) {
         spawn(windowManager.front(), windowManager.mid(1));
-        if (Eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
+        if (eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
             return true;
         qWarning("%s did not start: exit status %d", qPrintable(windowManager.front()),
                  m_processes.back()->state() == QProcess::NotRunning ? m_processes.back()->exitCode() : -1);
@@ -160,10 +161,33 @@ QString XSession::run(const QString &program, const QStringList &arguments) cons
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
+std::unique_ptr<QProcess> XSession::launch(const QString &program, const QStringList &arguments,
+                                           const QProcessEnvironment &extra) const
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = m_environment;
+    environment.insert(extra);
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(program, arguments);
+    return process;
+}
+
+void XSession::key(const QString &window, const QString &keys) const
+{
+    run("xdotool", {"windowactivate", "--sync", window});
+    QThread::msleep(200);
+    for (const QString &key : keys.split(' ')) {
+        run("xdotool", {"key", "--clearmodifiers", key});
+        QThread::msleep(200);
+    }
+}
+
 QString XSession::windowNamed(const QString &title) const
 {
     QString window;
-    Eventually([&] {
+    eventually([&] {
         window = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0).trimmed();
         return !window.isEmpty() && window.front().isDigit();
     });
@@ -226,6 +250,36 @@ QList<QRect> XSession::placesFromFirstView(const QString &title, int forMs) cons
     }
     xcb_disconnect(c);
     return places;
+}
+
+QStringList XSession::netState(const QString &window) const
+{
+    return run("xprop", {"-id", window, "_NET_WM_STATE"}).section('=', 1).split(',', Qt::SkipEmptyParts);
+}
+
+bool XSession::isIconic(const QString &window) const
+{
+    return run("xprop", {"-id", window, "WM_STATE"}).contains("Iconic");
+}
+
+bool XSession::isViewable(const QString &window) const
+{
+    return run("xwininfo", {"-id", window}).contains("IsViewable");
+}
+
+bool XSession::isListed(const QString &window) const
+{
+    const QStringList ids = run("xprop", {"-root", "_NET_CLIENT_LIST"}).section('#', 1).split(',');
+    for (const QString &id : ids)
+        if (QString::number(id.trimmed().toUInt(nullptr, 16)) == window)
+            return true;
+    return false;
+}
+
+QString XSession::activeWindow() const
+{
+    const QString id = run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).section('#', 1).trimmed();
+    return QString::number(id.section(',', 0, 0).toUInt(nullptr, 16));
 }
 
 void XSession::screenshot(QRect area, const QString &path) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,16 @@ public:
 
     // Runs a tool on the session's display and returns what it printed.
     QString run(const QString &program, const QStringList &arguments) const;
+    // Starts a program on the session's display, in its environment with these
+    // additions; the program's errors go to ours, its output nowhere.
+    std::unique_ptr<QProcess> launch(const QString &program, const QStringList &arguments = {},
+                                     const QProcessEnvironment &extra = {}) const;
+    // Activates the window, then presses each of the space-separated keys (as
+    // xdotool names them) a moment apart, with no modifier left held.
+    void key(const QString &window, const QString &keys) const;
+    // Whether the condition comes true within ten seconds, tried every 100 ms
+    // while the caller's events are handled.
+    static bool eventually(const std::function<bool()> &condition);
 
     // The visible window with exactly this title, waiting up to ten seconds; empty if none.
     QString windowNamed(const QString &title) const;
@@ -44,6 +55,14 @@ public:
     // from the moment it first becomes viewable until forMs later, watched
     // through the X server itself: empty if none becomes viewable in ten seconds.
     QList<QRect> placesFromFirstView(const QString &title, int forMs) const;
+    // The window manager's view of a window.
+    QStringList netState(const QString &window) const;
+    bool isIconic(const QString &window) const;
+    bool isViewable(const QString &window) const;
+    // Hidden (withdrawn) windows leave the window manager's list of clients.
+    bool isListed(const QString &window) const;
+    QString activeWindow() const;
+
     void screenshot(QRect area, const QString &path) const;
     // How many pixels two pictures of the same size differ in.
     int differingPixels(const QString &first, const QString &second) const;

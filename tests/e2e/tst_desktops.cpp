@@ -25,16 +25,9 @@ private slots:
 
 private:
     bool startMirbel();
-    void key(const QString &window, const QString &keys);
     void toggleHelp();
     void verifyMinimizedAlone(const QString &help, const QRect &helpFirst);
     QPoint formulaCorner(const QString &window) const;
-    QStringList netState(const QString &window) const;
-    bool isIconic(const QString &window) const;
-    bool isViewable(const QString &window) const;
-    bool isListed(const QString &window) const;
-    QString activeWindow() const;
-    static bool eventually(const std::function<bool()> &condition);
     static QString placesText(const QList<QRect> &places);
 
     std::unique_ptr<XSession> m_session;
@@ -66,16 +59,6 @@ void TestDesktops::cleanup()
     m_session.reset();
 }
 
-bool TestDesktops::eventually(const std::function<bool()> &condition)
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (condition())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
 QString TestDesktops::placesText(const QList<QRect> &places)
 {
     QStringList texts;
@@ -86,28 +69,14 @@ QString TestDesktops::placesText(const QList<QRect> &places)
 
 bool TestDesktops::startMirbel()
 {
-    m_mirbel = std::make_unique<QProcess>();
-    m_mirbel->setProcessEnvironment(m_session->environment());
-    m_mirbel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_mirbel->setStandardOutputFile(QProcess::nullDevice());
-    m_mirbel->start(MIRBEL_EXECUTABLE, {});
+    m_mirbel = m_session->launch(MIRBEL_EXECUTABLE);
     m_main = m_session->windowNamed("Mirbel");
     return !m_main.isEmpty();
 }
 
-void TestDesktops::key(const QString &window, const QString &keys)
-{
-    m_session->run("xdotool", {"windowactivate", "--sync", window});
-    QTest::qWait(200);
-    for (const QString &key : keys.split(' ')) {
-        m_session->run("xdotool", {"key", "--clearmodifiers", key});
-        QTest::qWait(200);
-    }
-}
-
 void TestDesktops::toggleHelp()
 {
-    key(m_main, "alt+n n");
+    m_session->key(m_main, "alt+n n");
     QTest::qWait(300);
 }
 
@@ -118,37 +87,6 @@ QPoint TestDesktops::formulaCorner(const QString &window) const
     const QRect outer = m_session->outerGeometry(window);
     const QSize screen = m_session->screen();
     return {std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2)};
-}
-
-QStringList TestDesktops::netState(const QString &window) const
-{
-    return m_session->run("xprop", {"-id", window, "_NET_WM_STATE"}).section('=', 1).split(',', Qt::SkipEmptyParts);
-}
-
-bool TestDesktops::isIconic(const QString &window) const
-{
-    return m_session->run("xprop", {"-id", window, "WM_STATE"}).contains("Iconic");
-}
-
-bool TestDesktops::isViewable(const QString &window) const
-{
-    return m_session->run("xwininfo", {"-id", window}).contains("IsViewable");
-}
-
-// Hidden (withdrawn) windows leave the window manager's list of clients.
-bool TestDesktops::isListed(const QString &window) const
-{
-    const QStringList ids = m_session->run("xprop", {"-root", "_NET_CLIENT_LIST"}).section('#', 1).split(',');
-    for (const QString &id : ids)
-        if (QString::number(id.trimmed().toUInt(nullptr, 16)) == window)
-            return true;
-    return false;
-}
-
-QString TestDesktops::activeWindow() const
-{
-    const QString id = m_session->run("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).section('#', 1).trimmed();
-    return QString::number(id.section(',', 0, 0).toUInt(nullptr, 16));
 }
 
 void TestDesktops::behavesAlike()
@@ -165,11 +103,7 @@ void TestDesktops::behavesAlike()
 
     // The main window appears where the formula puts it by its real frame,
     // and does not move from the moment it can first be seen.
-    m_mirbel = std::make_unique<QProcess>();
-    m_mirbel->setProcessEnvironment(m_session->environment());
-    m_mirbel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_mirbel->setStandardOutputFile(QProcess::nullDevice());
-    m_mirbel->start(MIRBEL_EXECUTABLE, {});
+    m_mirbel = m_session->launch(MIRBEL_EXECUTABLE);
     const QList<QRect> mainPlaces = m_session->placesFromFirstView("Mirbel", 1000);
     // Now and then kwin maps a new window at the origin and moves it to its
     // place a moment later, whatever the program asks; still open.
@@ -183,10 +117,7 @@ void TestDesktops::behavesAlike()
     QCOMPARE(mainFirst, formulaCorner(m_main));
 
     // So does the help window, with its client area and no task-list entry.
-    m_session->run("xdotool", {"windowactivate", "--sync", m_main});
-    QTest::qWait(200);
-    m_session->run("xdotool", {"key", "--clearmodifiers", "alt+n"});
-    QTest::qWait(200);
+    m_session->key(m_main, "alt+n");
     m_session->run("xdotool", {"key", "--clearmodifiers", "n"});
     const QList<QRect> helpPlaces = m_session->placesFromFirstView("Nápověda", 1000);
     QVERIFY2(helpPlaces.size() == 1, qPrintable(placesText(helpPlaces)));
@@ -195,19 +126,19 @@ void TestDesktops::behavesAlike()
     const QRect helpFirst = m_session->outerGeometry(help);
     QCOMPARE(helpFirst.topLeft(), formulaCorner(help));
     QCOMPARE(m_session->clientGeometry(help).size(), QSize(438, 343));
-    QVERIFY2(netState(help).join(' ').contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(netState(help).join(' ')));
+    QVERIFY2(m_session->netState(help).join(' ').contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(m_session->netState(help).join(' ')));
 
     // The main window, activated once the help window is up, keeps the focus.
     m_session->run("xdotool", {"windowactivate", "--sync", m_main});
     QTest::qWait(2000);
-    QCOMPARE(activeWindow(), m_main);
+    QCOMPARE(m_session->activeWindow(), m_main);
 
     // Hide and show again, three times: the same place and size.
     for (int pair = 0; pair < 3; ++pair) {
         toggleHelp();
-        QVERIFY(eventually([&] { return !isViewable(help) && !isListed(help); }));
+        QVERIFY(XSession::eventually([&] { return !m_session->isViewable(help) && !m_session->isListed(help); }));
         toggleHelp();
-        QVERIFY(eventually([&] { return isViewable(help); }));
+        QVERIFY(XSession::eventually([&] { return m_session->isViewable(help); }));
         QCOMPARE(m_session->outerGeometry(help), helpFirst);
     }
 
@@ -228,15 +159,15 @@ void TestDesktops::behavesAlike()
     // brings both back, with the focus in the main window.
     m_session->run("xdotool", {"windowminimize", "--sync", m_main});
     // (mutter keeps minimized windows mapped)
-    QVERIFY(eventually([&] { return isIconic(m_main) && (isIconic(help) || !isViewable(help)); }));
+    QVERIFY(XSession::eventually([&] { return m_session->isIconic(m_main) && (m_session->isIconic(help) || !m_session->isViewable(help)); }));
     m_session->run("xdotool", {"windowactivate", m_main});
-    QVERIFY2(eventually([&] { return isViewable(m_main) && isViewable(help) && !isIconic(help); }),
+    QVERIFY2(XSession::eventually([&] { return m_session->isViewable(m_main) && m_session->isViewable(help) && !m_session->isIconic(help); }),
              "restoring the main window did not bring the help window back");
-    QVERIFY2(eventually([&] { return activeWindow() == m_main; }),
-             qPrintable(QString("active %1, main %2, help %3").arg(activeWindow(), m_main, help)));
+    QVERIFY2(XSession::eventually([&] { return m_session->activeWindow() == m_main; }),
+             qPrintable(QString("active %1, main %2, help %3").arg(m_session->activeWindow(), m_main, help)));
     // openbox animates the restore by moving the frame.
-    QVERIFY(eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
-    QVERIFY(eventually([&] { return m_session->outerGeometry(m_main).topLeft() == mainFirst; }));
+    QVERIFY(XSession::eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
+    QVERIFY(XSession::eventually([&] { return m_session->outerGeometry(m_main).topLeft() == mainFirst; }));
 
     // Closing the main window as its title bar's close button does ends the
     // program with exit code 0.
@@ -249,20 +180,20 @@ void TestDesktops::behavesAlike()
 void TestDesktops::verifyMinimizedAlone(const QString &help, const QRect &helpFirst)
 {
     m_session->run("xdotool", {"windowminimize", "--sync", help});
-    QVERIFY(eventually([&] { return isIconic(help); }));
-    QVERIFY(eventually([&] { return !netState(help).join(' ').contains("SKIP_TASKBAR"); }));
+    QVERIFY(XSession::eventually([&] { return m_session->isIconic(help); }));
+    QVERIFY(XSession::eventually([&] { return !m_session->netState(help).join(' ').contains("SKIP_TASKBAR"); }));
     toggleHelp();
-    QVERIFY(eventually([&] { return !isListed(help); }));
+    QVERIFY(XSession::eventually([&] { return !m_session->isListed(help); }));
     toggleHelp();
-    QVERIFY2(eventually([&] { return isListed(help) && isIconic(help); }), "the help window came back not minimized");
+    QVERIFY2(XSession::eventually([&] { return m_session->isListed(help) && m_session->isIconic(help); }), "the help window came back not minimized");
     QTest::qWait(300);
-    QVERIFY(!isViewable(help));
-    QCOMPARE(activeWindow(), m_main);
+    QVERIFY(!m_session->isViewable(help));
+    QCOMPARE(m_session->activeWindow(), m_main);
     m_session->run("xdotool", {"windowactivate", help});
-    QVERIFY(eventually([&] { return isViewable(help) && !isIconic(help); }));
-    QVERIFY(eventually([&] { return netState(help).join(' ').contains("SKIP_TASKBAR"); }));
+    QVERIFY(XSession::eventually([&] { return m_session->isViewable(help) && !m_session->isIconic(help); }));
+    QVERIFY(XSession::eventually([&] { return m_session->netState(help).join(' ').contains("SKIP_TASKBAR"); }));
     // Some managers animate the restore.
-    QVERIFY(eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
+    QVERIFY(XSession::eventually([&] { return m_session->outerGeometry(help) == helpFirst; }));
 }
 
 void TestDesktops::waylandSession_data()
@@ -291,13 +222,13 @@ void TestDesktops::waylandSession()
     weston.setProcessEnvironment(environment);
     weston.start("weston", arguments);
     QVERIFY(weston.waitForStarted());
-    QVERIFY(eventually([&] { return QFile::exists(runtime.filePath("wayland-mirbel")); }));
+    QVERIFY(XSession::eventually([&] { return QFile::exists(runtime.filePath("wayland-mirbel")); }));
 
     environment.insert("WAYLAND_DISPLAY", "wayland-mirbel");
     environment.insert("XDG_SESSION_TYPE", "wayland");
     if (xwayland) {
         QString display;
-        QVERIFY(eventually([&] {
+        QVERIFY(XSession::eventually([&] {
             QFile file(log);
             file.open(QIODevice::ReadOnly);
             display = QRegularExpression("xserver listening on display (:\\d+)").match(file.readAll()).captured(1);
@@ -311,7 +242,7 @@ void TestDesktops::waylandSession()
     if (xwayland) {
         QProcess tree;
         tree.setProcessEnvironment(environment);
-        QVERIFY2(eventually([&] {
+        QVERIFY2(XSession::eventually([&] {
                      tree.start("xwininfo", {"-root", "-tree"});
                      tree.waitForFinished();
                      return tree.readAllStandardOutput().contains("\"Mirbel\": (\"mirbel\" \"cz.mirbel.Mirbel\")");

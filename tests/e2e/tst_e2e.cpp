@@ -27,7 +27,6 @@ private:
                         const QProcessEnvironment &extra = {});
     bool endsWithExitCodeZero();
     void click(const QString &window, QPoint client);
-    void key(const QString &window, const QString &keys);
     int menuHeight(const QString &mainWindow) const { return m_session.clientGeometry(mainWindow).height() - 454; }
     QPoint cellMiddle(const QString &mainWindow, int col, int row) const;
     void verifyCentred(const QString &window) const;
@@ -53,16 +52,11 @@ void TestEndToEnd::cleanup()
 QString TestEndToEnd::startMirbel(const QStringList &arguments, const QStringList &wrapper,
                                   const QProcessEnvironment &extra)
 {
-    m_mirbel = std::make_unique<QProcess>();
-    QProcessEnvironment environment = m_session.environment();
-    environment.insert(extra);
+    QProcessEnvironment environment = extra;
     if (!wrapper.isEmpty()) // LeakSanitizer cannot work under a tracer
-        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-    m_mirbel->setProcessEnvironment(environment);
-    m_mirbel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_mirbel->setStandardOutputFile(QProcess::nullDevice());
+        environment.insert("ASAN_OPTIONS", m_session.environment().value("ASAN_OPTIONS") + ":detect_leaks=0");
     const QStringList command = wrapper + QStringList{MIRBEL_EXECUTABLE} + arguments;
-    m_mirbel->start(command.front(), command.mid(1));
+    m_mirbel = m_session.launch(command.front(), command.mid(1), environment);
     const QString window = m_session.windowNamed("Mirbel");
     QTest::qWait(300); // the first frame
     return window;
@@ -80,15 +74,6 @@ void TestEndToEnd::click(const QString &window, QPoint client)
     const QPoint at = m_session.clientGeometry(window).topLeft() + client;
     m_session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     QTest::qWait(300);
-}
-
-void TestEndToEnd::key(const QString &window, const QString &keys)
-{
-    m_session.run("xdotool", {"windowactivate", "--sync", window});
-    for (const QString &key : keys.split(' ')) {
-        m_session.run("xdotool", {"key", key});
-        QTest::qWait(200);
-    }
 }
 
 // Client coordinates of a table cell's middle: the table lies at 8,8 below the
@@ -123,7 +108,7 @@ void TestEndToEnd::rollHelpAndClose()
     QVERIFY(m_session.differingPixels("result-before.png", "result-after.png") > 0);
     m_session.screenshot(m_session.outerGeometry(main), "main-window.png");
 
-    key(main, "alt+n n");
+    m_session.key(main, "alt+n n");
     const QString help = m_session.windowNamed("Nápověda");
     QVERIFY2(!help.isEmpty(), "the help command showed no help window");
     verifyCentred(help);
@@ -131,14 +116,14 @@ void TestEndToEnd::rollHelpAndClose()
     m_session.screenshot(m_session.outerGeometry(help), "help-window.png");
 
     // The window manager's close hides the help window; the program goes on.
-    key(help, "alt+F4");
+    m_session.key(help, "alt+F4");
     QVERIFY(!m_session.isShown("Nápověda"));
     QCOMPARE(m_mirbel->state(), QProcess::Running);
-    key(main, "alt+n n");
+    m_session.key(main, "alt+n n");
     QVERIFY(!m_session.windowNamed("Nápověda").isEmpty());
 
     // Closing the main window ends the program, help window and all.
-    key(main, "alt+F4");
+    m_session.key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
     QVERIFY(!m_session.isShown("Nápověda"));
 }
@@ -147,7 +132,7 @@ void TestEndToEnd::exitFromTheMenu()
 {
     const QString main = startMirbel();
     QVERIFY(!main.isEmpty());
-    key(main, "alt+s k");
+    m_session.key(main, "alt+s k");
     QVERIFY(endsWithExitCodeZero());
 }
 
@@ -158,7 +143,7 @@ void TestEndToEnd::commandLineHasNoEffect()
     QString main = startMirbel();
     QVERIFY(!main.isEmpty());
     m_session.screenshot(m_session.outerGeometry(main), "plain-start.png");
-    key(main, "alt+F4");
+    m_session.key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
 
     QTemporaryDir dir;
@@ -174,7 +159,7 @@ void TestEndToEnd::commandLineHasNoEffect()
     QVERIFY2(!main.isEmpty(), "the program did not start with arguments");
     m_session.screenshot(m_session.outerGeometry(main), "arguments-start.png");
     QCOMPARE(m_session.differingPixels("plain-start.png", "arguments-start.png"), 0);
-    key(main, "alt+F4");
+    m_session.key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
 
     QFile traced(trace);
@@ -204,7 +189,7 @@ void TestEndToEnd::screenReaderRolls()
     QVERIFY2(total >= 4 && total <= 32, qPrintable(heard));
     QVERIFY2(heard.contains("description: Výsledek hodu"), qPrintable(heard));
 
-    key(main, "alt+F4");
+    m_session.key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
 }
 
@@ -233,7 +218,7 @@ void TestEndToEnd::darkThemeThroughGtk()
     QVERIFY2(intensity("result-dark.png", "maxima") > 0.95, "the result box is not white");
     QVERIFY2(intensity("result-dark.png", "minima") < 0.1, "the total is not drawn in black");
 
-    key(main, "alt+F4");
+    m_session.key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
 }
 

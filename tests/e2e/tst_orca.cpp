@@ -55,7 +55,7 @@ private:
     XSession m_session;
     QString m_accessibilityBus;
     QProcess m_orca;
-    QProcess m_mirbel;
+    std::unique_ptr<QProcess> m_mirbel;
     struct Press {
         QTime at;
         QString keys;
@@ -76,8 +76,8 @@ void TestOrca::initTestCase()
 
 void TestOrca::cleanupTestCase()
 {
-    for (QProcess *process : {&m_mirbel, &m_orca}) {
-        if (process->state() != QProcess::NotRunning) {
+    for (QProcess *process : {m_mirbel.get(), &m_orca}) {
+        if (process && process->state() != QProcess::NotRunning) {
             process->kill();
             process->waitForFinished();
         }
@@ -123,10 +123,7 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     QTRY_VERIFY_WITH_TIMEOUT(orcaIsListening(), 30000);
 
     // Accessibility comes on because a screen reader runs, as on a desktop.
-    m_mirbel.setProcessEnvironment(m_session.environment());
-    m_mirbel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_mirbel.setStandardOutputFile(QProcess::nullDevice());
-    m_mirbel.start(MIRBEL_EXECUTABLE, {});
+    m_mirbel = m_session.launch(MIRBEL_EXECUTABLE);
     const QString main = m_session.windowNamed("Mirbel");
     QVERIFY(!main.isEmpty());
     m_session.run("xdotool", {"windowactivate", "--sync", main});
@@ -151,7 +148,10 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     press("shift+Tab"); // the add box
     const int backToReset = press("shift+Tab");
     const int reset = press("space", 2000);
-    const int helpMenu = press("alt+n");
+    // Alt held a moment before N, as a person presses it: Qt's accessibility
+    // bridge holds each key until the screen reader has seen it (up to
+    // 100 ms), and an Alt that arrives after the N closes the menu it opened.
+    const int helpMenu = press({"keydown", "alt", "sleep", "0.3", "key", "n", "keyup", "alt"});
     const int help = press("Return", 2500);
     const QList<Utterance> spoken = stopOrcaAndReadWhatItSaid();
     QVERIFY2(!spoken.isEmpty(), "Orca's log holds no speech");
@@ -210,8 +210,8 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     QVERIFY(heard(help, R"(Text nápovědy read only text\. Nápověda k Mirbel\.)"));
 
     m_session.run("wmctrl", {"-c", "Mirbel"});
-    QVERIFY(m_mirbel.waitForFinished(5000));
-    QCOMPARE(m_mirbel.exitCode(), 0);
+    QVERIFY(m_mirbel->waitForFinished(5000));
+    QCOMPARE(m_mirbel->exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOrca)
