@@ -54,20 +54,38 @@ xcb_window_t FindViewable(xcb_connection_t *c, xcb_window_t parent, const QByteA
     return 0;
 }
 
-QRect OuterPlace(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xcb_atom_t extentsAtom)
+QRect OnRoot(xcb_connection_t *c, xcb_window_t window, xcb_window_t root)
 {
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     Reply<xcb_translate_coordinates_reply_t> corner(
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    return geometry && corner ? QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height) : QRect();
+}
+
+// Whether no ancestor clips the window: the screen can show all of it.
+bool ShownWhole(xcb_connection_t *c, xcb_window_t window, xcb_window_t root)
+{
+    const QRect whole = OnRoot(c, window, root);
+    QRect shown = whole;
+    for (xcb_window_t at = window; at != root && !shown.isEmpty();) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr));
+        if (!tree)
+            return false;
+        at = tree->parent;
+        if (at != root)
+            shown &= OnRoot(c, at, root);
+    }
+    return !whole.isEmpty() && shown == whole;
+}
+
+QRect OuterPlace(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xcb_atom_t extentsAtom)
+{
     Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
         c, xcb_get_property(c, false, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    if (!geometry || !corner)
-        return {};
     uint32_t frame[4] = {};
     if (extents && xcb_get_property_value_length(extents.get()) == sizeof frame)
         std::memcpy(frame, xcb_get_property_value(extents.get()), sizeof frame);
-    return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height)
-        .adjusted(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
+    return OnRoot(c, window, root).adjusted(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
 }
 
 } // namespace
@@ -243,9 +261,13 @@ QList<QRect> XSession::placesFromFirstView(const QString &title, int forMs) cons
         window = FindViewable(c, root, title.toUtf8(), nameAtom);
     clock.start();
     while (window && clock.elapsed() < forMs) {
-        const QRect place = OuterPlace(c, window, root, extentsAtom);
-        if (places.isEmpty() || places.back() != place)
-            places << place;
+        // Once whole, a window stays so; asked first, the place read after it
+        // is one that is seen.
+        if (ShownWhole(c, window, root)) {
+            const QRect place = OuterPlace(c, window, root, extentsAtom);
+            if (places.isEmpty() || places.back() != place)
+                places << place;
+        }
         QThread::msleep(1);
     }
     xcb_disconnect(c);

@@ -51,9 +51,11 @@ public:
     Frame frameExtents(const QString &window) const;
     // A window with its frame, as the desktop shows it.
     QRect outerGeometry(const QString &window) const;
-    // Every place (with its frame) the window with exactly this title takes,
-    // from the moment it first becomes viewable until forMs later, watched
-    // through the X server itself: empty if none becomes viewable in ten seconds.
+    // Every place (with its frame) the window with exactly this title is seen
+    // at, from the moment it first becomes viewable until forMs later, watched
+    // through the X server itself: empty if none becomes viewable in ten
+    // seconds. A window still clipped by its manager's frame is not seen:
+    // kwin maps a 1x1 frame at the origin before it sizes and places it.
     QList<QRect> placesFromFirstView(const QString &title, int forMs) const;
     // The window manager's view of a window.
     QStringList netState(const QString &window) const;

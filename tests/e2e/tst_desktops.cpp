@@ -105,12 +105,7 @@ void TestDesktops::behavesAlike()
     // and does not move from the moment it can first be seen.
     m_mirbel = m_session->launch(MIRBEL_EXECUTABLE);
     const QList<QRect> mainPlaces = m_session->placesFromFirstView("Mirbel", 1000);
-    // Now and then kwin maps a new window at the origin and moves it to its
-    // place a moment later, whatever the program asks; still open.
-    if (windowManager.contains("kwin_x11") && mainPlaces.size() > 1)
-        qWarning("kwin moved the main window after mapping it: %s", qPrintable(placesText(mainPlaces)));
-    else
-        QVERIFY2(mainPlaces.size() == 1, qPrintable(placesText(mainPlaces)));
+    QVERIFY2(mainPlaces.size() == 1, qPrintable(placesText(mainPlaces)));
     m_main = m_session->windowNamed("Mirbel");
     QVERIFY2(!m_main.isEmpty(), "no window titled Mirbel appeared");
     const QPoint mainFirst = m_session->outerGeometry(m_main).topLeft();
