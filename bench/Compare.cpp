@@ -1,8 +1,8 @@
 // Runs Mirbel and the plain reference interleaved, each with the probe loaded,
-// offscreen and under Xvfb with a window manager and a session bus, and
-// prints the medians, the ratios and their spread.
-// Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [startup] [rolls] [memory]]
-// Without names, all three are measured.
+// offscreen and under Xvfb with each common window manager and a session bus,
+// and prints the medians, the ratios and their spread.
+// Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [startup] [help] [rolls] [memory]]
+// Without names, all four are measured; RUNS is 20 unless given.
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -66,7 +66,7 @@ Runs Interleaved(const QStringList &programs, const QString &mode, int runs, con
     return all;
 }
 
-void Print(const char *platform, const char *what, const char *unit, const Runs &runs, const QString &finding)
+void Print(const QString &platform, const char *what, const char *unit, const Runs &runs, const QString &finding)
 {
     std::vector<double> mirbel, reference, ratios;
     for (std::size_t run = 0; run < runs.mirbel.size(); ++run) {
@@ -76,17 +76,21 @@ void Print(const char *platform, const char *what, const char *unit, const Runs 
     }
     std::printf("%s: %s, median of %zu runs: Mirbel %.1f %s, reference %.1f %s, ratio %.2f "
                 "(ratios of the runs: quartiles %.2f-%.2f, range %.2f-%.2f)\n",
-                platform, what, ratios.size(), Quantile(mirbel, 0.5), unit, Quantile(reference, 0.5), unit,
-                Quantile(mirbel, 0.5) / Quantile(reference, 0.5), Quantile(ratios, 0.25), Quantile(ratios, 0.75),
-                Quantile(ratios, 0), Quantile(ratios, 1));
+                qPrintable(platform), what, ratios.size(), Quantile(mirbel, 0.5), unit, Quantile(reference, 0.5),
+                unit, Quantile(mirbel, 0.5) / Quantile(reference, 0.5), Quantile(ratios, 0.25),
+                Quantile(ratios, 0.75), Quantile(ratios, 0), Quantile(ratios, 1));
+    std::fflush(stdout);
 }
 
-void Compare(const char *platform, const QStringList &programs, int runs, const QStringList &measures,
+void Compare(const QString &platform, const QStringList &programs, int runs, const QStringList &measures,
              const QProcessEnvironment &environment)
 {
     if (measures.contains("startup"))
         Print(platform, "start-up to first frame", "ms", Interleaved(programs, "startup", runs, environment),
               "startup-ms");
+    if (measures.contains("help"))
+        Print(platform, "help command to the help window's first frame", "ms",
+              Interleaved(programs, "help", runs, environment), "help-shown-ms");
     if (measures.contains("rolls")) {
         // Each of these runs times 1000 rolls.
         const Runs rolls = Interleaved(programs, "rolls", std::max(3, runs / 3), environment);
@@ -98,9 +102,18 @@ void Compare(const char *platform, const QStringList &programs, int runs, const 
     for (int i : {0, 1}) {
         const Findings memory = RunOnce(programs[i], "memory", environment);
         std::printf("%s: %s: peak RSS after start-up %.0f KiB, after 1000 rolls %.0f KiB, after 100000 rolls %.0f KiB\n",
-                    platform, i == 0 ? "Mirbel" : "reference", memory.value("peak-rss-start-kib"),
+                    qPrintable(platform), i == 0 ? "Mirbel" : "reference", memory.value("peak-rss-start-kib"),
                     memory.value("peak-rss-1k-rolls-kib"), memory.value("peak-rss-100k-rolls-kib"));
     }
+}
+
+QStringList Only(const QStringList &measures, const QStringList &these)
+{
+    QStringList kept;
+    for (const QString &measure : measures)
+        if (these.contains(measure))
+            kept << measure;
+    return kept;
 }
 
 } // namespace
@@ -110,21 +123,39 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [startup] [rolls] [memory]]\n");
+        std::fprintf(stderr, "usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY "
+                             "[RUNS [startup] [help] [rolls] [memory]]\n");
         return 2;
     }
-    const int runs = arguments.size() > 4 ? arguments[4].toInt() : 30;
-    const QStringList measures = arguments.size() > 5 ? arguments.mid(5) : QStringList{"startup", "rolls", "memory"};
-    XSession session;
-    if (!session.start({1280, 1024})) {
-        std::fprintf(stderr, "bench_compare: Xvfb with openbox did not start\n");
-        return 1;
+    const QStringList programs = arguments.mid(1, 2);
+    const int runs = arguments.size() > 4 ? arguments[4].toInt() : 20;
+    const QStringList measures =
+        arguments.size() > 5 ? arguments.mid(5) : QStringList{"startup", "help", "rolls", "memory"};
+
+    // Offscreen once; the figures that depend on the desktop under each
+    // manager; rolls and memory, which do not, under the first only.
+    const QList<XSession::WindowManager> managers = XSession::commonWindowManagers();
+    for (const XSession::WindowManager &manager : managers) {
+        XSession session;
+        if (!session.start({1280, 1024}, manager.command)) {
+            std::fprintf(stderr, "bench_compare: Xvfb with %s did not start\n", qPrintable(manager.name));
+            return 1;
+        }
+        QProcessEnvironment xvfb = session.environment();
+        xvfb.insert("LD_PRELOAD", arguments[3]);
+        const bool first = manager.name == managers.front().name;
+        if (first) {
+            QProcessEnvironment offscreen = xvfb;
+            offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+            Compare("offscreen", programs, runs, Only(measures, {"startup", "rolls", "memory"}), offscreen);
+        }
+        // A manager's first window after it starts is slow (kwin loads its
+        // decorations then); a desktop has long been up when Mirbel starts.
+        for (const QString &program : programs)
+            RunOnce(program, "startup", xvfb);
+        Compare(manager.name, programs, runs,
+                Only(measures, first ? QStringList{"startup", "help", "rolls", "memory"} : QStringList{"startup", "help"}),
+                xvfb);
     }
-    QProcessEnvironment xvfb = session.environment();
-    xvfb.insert("LD_PRELOAD", arguments[3]);
-    QProcessEnvironment offscreen = xvfb;
-    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-    Compare("offscreen", arguments.mid(1, 2), runs, measures, offscreen);
-    Compare("xvfb", arguments.mid(1, 2), runs, measures, xvfb);
     return 0;
 }

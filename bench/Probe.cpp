@@ -2,11 +2,14 @@
 // measures as that program is built and run; its main window is the one
 // titled "Mirbel". With MIRBEL_PROBE=startup it prints the steady clock's time
 // of the main window's first frame and quits; with =rolls it then times 1000
-// rolls on the cell 4k8, from the release to the next frame; with =memory it
+// rolls on the cell 4k8, from the release to the next frame; with =help it
+// times the help command's first showing of the help window; with =memory it
 // reports the peak memory over 100,000 rolls. One "name value" per line.
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -141,6 +144,40 @@ QMainWindow *MainWindowOf(QObject *window)
     return nullptr;
 }
 
+QAction *HelpCommand(QMainWindow &window)
+{
+    for (QAction *action : window.findChildren<QAction *>())
+        if (!action->menu() && action->text().remove('&') == QString::fromUtf8("Nápověda"))
+            return action;
+    return nullptr;
+}
+
+// The help command given a moment after start-up, as a person reaches for the
+// menu; the time until the help window's first frame is out.
+void TimeHelpWindow(QMainWindow &window)
+{
+    QTimer::singleShot(500, &window, [&window] {
+        QAction *command = HelpCommand(window);
+        if (!command) {
+            QApplication::quit();
+            return;
+        }
+        const qint64 start = MonotonicNs();
+        new NextFrame(
+            [](QObject *watched, QEvent *event) {
+                auto *help = qobject_cast<QWindow *>(watched);
+                return event->type() == QEvent::Expose && help && help->isExposed()
+                       && help->title() == QString::fromUtf8("Nápověda");
+            },
+            [start](QObject *) {
+                std::printf("help-shown-ms %.2f\n", (MonotonicNs() - start) / 1e6);
+                std::fflush(stdout);
+                QApplication::quit();
+            });
+        command->trigger();
+    });
+}
+
 // Waits for the first frame of the main window, the one titled "Mirbel".
 void WatchStartUp()
 {
@@ -153,6 +190,10 @@ void WatchStartUp()
         },
         [mode](QObject *window) {
             std::printf("first-frame-ns %lld\n", static_cast<long long>(MonotonicNs()));
+            if (mode == "help") {
+                TimeHelpWindow(*MainWindowOf(window));
+                return;
+            }
             if (mode == "rolls")
                 TimeRolls(*MainWindowOf(window));
             else if (mode == "memory")

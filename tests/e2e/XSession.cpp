@@ -90,6 +90,21 @@ QRect OuterPlace(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xc
 
 } // namespace
 
+QList<XSession::WindowManager> XSession::commonWindowManagers()
+{
+    return {
+        {"openbox", {"openbox"}},
+        {"mutter", {"mutter", "--x11", "--replace"}},
+        // Compositing off: drawn in software it slows everything else on the machine.
+        {"kwin", {"env", "KWIN_COMPOSE=N", "kwin_x11"}},
+        {"xfwm4", {"xfwm4"}},
+        {"marco", {"marco"}},
+        {"metacity", {"metacity"}},
+        {"icewm", {"icewm"}},
+        {"fluxbox", {"fluxbox"}},
+    };
+}
+
 bool XSession::eventually(const std::function<bool()> &condition)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -19,6 +19,13 @@ public:
         int left = 0, right = 0, top = 0, bottom = 0;
     };
 
+    struct WindowManager {
+        QString name;
+        QStringList command;
+    };
+    // The window managers of the common Linux desktops, as each is started.
+    static QList<WindowManager> commonWindowManagers();
+
     XSession() = default;
     ~XSession();
     XSession(const XSession &) = delete;

@@ -38,15 +38,8 @@ private:
 void TestDesktops::behavesAlike_data()
 {
     QTest::addColumn<QStringList>("windowManager");
-    QTest::newRow("openbox") << QStringList{"openbox"};
-    QTest::newRow("mutter") << QStringList{"mutter", "--x11", "--replace"};
-    // Compositing off: drawn in software it slows every other test of the run.
-    QTest::newRow("kwin") << QStringList{"env", "KWIN_COMPOSE=N", "kwin_x11"};
-    QTest::newRow("xfwm4") << QStringList{"xfwm4"};
-    QTest::newRow("marco") << QStringList{"marco"};
-    QTest::newRow("metacity") << QStringList{"metacity"};
-    QTest::newRow("icewm") << QStringList{"icewm"};
-    QTest::newRow("fluxbox") << QStringList{"fluxbox"};
+    for (const XSession::WindowManager &manager : XSession::commonWindowManagers())
+        QTest::newRow(qPrintable(manager.name)) << manager.command;
 }
 
 void TestDesktops::cleanup()
@@ -147,7 +140,7 @@ void TestDesktops::behavesAlike()
         if (QTest::currentTestFailed())
             return;
     } else {
-        qInfo("%s offers no minimizing for the help window", qPrintable(windowManager.front()));
+        qInfo("%s offers no minimizing for the help window", QTest::currentDataTag());
     }
 
     // Minimizing the main window takes the help window along; restoring it
