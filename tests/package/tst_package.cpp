@@ -8,10 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 // The Debian package as a distribution and a software centre check it: built
-// by Debian's tools, clean under lintian, with valid desktop data, a licence
-// and a manual page, a program that runs where it is installed, and the same
-// bytes from a second build.
+// by Debian's tools from the release tarball, as a distribution builds it,
+// clean under lintian, with valid desktop data, a licence and a manual page,
+// a program that runs where it is installed, the same bytes from a second
+// copy of the tarball elsewhere, and the package's own tests passing against
+// it once installed.
 class TestPackage : public QObject
 {
     Q_OBJECT
@@ -24,7 +29,8 @@ private slots:
     void installedDataValidates_data();
     void installedDataValidates();
     void installedProgramJoinsItsEntry();
-    void secondBuildIsIdentical();
+    void secondCopyBuildsTheSameBytes();
+    void installedPackagePassesItsOwnTests();
 
 private:
     struct Result {
@@ -33,11 +39,13 @@ private:
     };
     static Result run(const QString &program, const QStringList &arguments,
                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
-    QString buildPackage();
+    static QString checksum(const QString &path);
 
-    QTemporaryDir m_out;
+    QTemporaryDir m_work;
     QTemporaryDir m_root;
+    QString m_firstCopy;
     QString m_package;
+    QString m_secondPackage;
 };
 
 TestPackage::Result TestPackage::run(const QString &program, const QStringList &arguments,
@@ -52,25 +60,51 @@ TestPackage::Result TestPackage::run(const QString &program, const QStringList &
             QString::fromUtf8(process.readAll())};
 }
 
-// The suite runs the tests itself, so the package build skips them.
-QString TestPackage::buildPackage()
+QString TestPackage::checksum(const QString &path)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DEB_BUILD_OPTIONS", "nocheck");
-    const Result built = run(SOURCE_DIR "/scripts/package", {"--no-setup", m_out.path()}, environment);
-    if (built.exitCode != 0) {
-        qWarning().noquote() << built.output;
-        return {};
-    }
-    const QStringList packages = QDir(m_out.path()).entryList({"mirbel_*.deb"}, QDir::Files);
-    return packages.size() == 1 ? m_out.filePath(packages.front()) : QString();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+               : QString();
 }
 
+// The release tarball of the last commit, unpacked twice at paths of
+// different lengths, and built in both at once, each with its headless suite.
 void TestPackage::initTestCase()
 {
-    m_package = buildPackage();
-    QVERIFY2(!m_package.isEmpty(), "the package did not build");
-    QCOMPARE(QFileInfo(m_package).fileName(), QString("mirbel_1.0-1_amd64.deb"));
+    const Result tarball = run(SOURCE_DIR "/scripts/dist", {m_work.path()});
+    QVERIFY2(tarball.exitCode == 0, qPrintable(tarball.output));
+    const QString release = tarball.output.trimmed().section('\n', -1);
+    QCOMPARE(QFileInfo(release).fileName(), QString("mirbel-1.0.tar.xz"));
+
+    QStringList copies;
+    for (const QString &place : {QString("a"), QString("second/copy")}) {
+        const QString into = m_work.filePath(place);
+        QVERIFY(QDir().mkpath(into));
+        const Result unpacked = run("tar", {"--extract", "--file", release, "--directory", into});
+        QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
+        copies << into + "/mirbel-1.0";
+    }
+    m_firstCopy = copies.front();
+
+    std::vector<std::unique_ptr<QProcess>> builds;
+    for (const QString &copy : copies) {
+        auto build = std::make_unique<QProcess>();
+        build->setProcessChannelMode(QProcess::MergedChannels);
+        build->start(copy + "/scripts/package", {"--no-setup"});
+        builds.push_back(std::move(build));
+    }
+    QStringList packages;
+    for (std::size_t i = 0; i < builds.size(); ++i) {
+        builds[i]->waitForFinished(1100000);
+        const QString output = QString::fromUtf8(builds[i]->readAll());
+        QVERIFY2(builds[i]->exitStatus() == QProcess::NormalExit && builds[i]->exitCode() == 0, qPrintable(output));
+        const QStringList built = QDir(copies[i] + "/build/package").entryList({"mirbel_*.deb"}, QDir::Files);
+        QCOMPARE(built, QStringList{"mirbel_1.0-1_amd64.deb"});
+        packages << copies[i] + "/build/package/" + built.front();
+    }
+    m_package = packages[0];
+    m_secondPackage = packages[1];
     const Result unpacked = run("dpkg-deb", {"--extract", m_package, m_root.path()});
     QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
 }
@@ -163,18 +197,24 @@ void TestPackage::installedProgramJoinsItsEntry()
     QVERIFY(mirbel.waitForFinished(5000));
 }
 
-void TestPackage::secondBuildIsIdentical()
+void TestPackage::secondCopyBuildsTheSameBytes()
 {
-    auto checksum = [](const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                              : QByteArray();
-    };
-    const QByteArray first = checksum(m_package);
-    QVERIFY(QFile::remove(m_package));
-    const QString second = buildPackage();
-    QVERIFY2(!second.isEmpty(), "the second build failed");
-    QCOMPARE(checksum(second).toHex(), first.toHex());
+    QCOMPARE(checksum(m_secondPackage), checksum(m_package));
+}
+
+// Debian's autopkgtest runner, on this machine: it installs the package and
+// what its tests depend on, and runs them. A package this test installed is
+// removed again.
+void TestPackage::installedPackagePassesItsOwnTests()
+{
+    const bool installedBefore =
+        run("dpkg-query", {"--show", "--showformat=${Status}", "mirbel"}).output.contains("install ok installed");
+    const Result tested = run("autopkgtest", {m_package, m_firstCopy, "--", "null"});
+    if (!installedBefore)
+        run("dpkg", {"--purge", "mirbel"});
+    QVERIFY2(tested.exitCode == 0, qPrintable(tested.output));
+    for (const char *test : {"rolls-on-a-click", "installed-data"})
+        QVERIFY2(tested.output.contains(QRegularExpression(QString("\\n%1 +PASS").arg(test))), qPrintable(tested.output));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)
