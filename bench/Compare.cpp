@@ -1,8 +1,9 @@
 // Runs Mirbel and the plain reference interleaved, each with the probe loaded,
 // offscreen and under Xvfb with each common window manager and a session bus,
 // and prints the medians, the ratios and their spread.
-// Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [startup] [help] [rolls] [memory]]
-// Without names, all four are measured; RUNS is 20 unless given.
+// Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [MEASURE...] [MANAGER...]]
+// The measures are startup, help, rolls and memory, the managers those of
+// XSession::commonWindowManagers; without names, all of them. RUNS is 20 unless given.
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -124,17 +125,25 @@ int main(int argc, char *argv[])
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
         std::fprintf(stderr, "usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY "
-                             "[RUNS [startup] [help] [rolls] [memory]]\n");
+                             "[RUNS [MEASURE...] [MANAGER...]]\n");
         return 2;
     }
     const QStringList programs = arguments.mid(1, 2);
     const int runs = arguments.size() > 4 ? arguments[4].toInt() : 20;
-    const QStringList measures =
-        arguments.size() > 5 ? arguments.mid(5) : QStringList{"startup", "help", "rolls", "memory"};
+    // Names after RUNS are measures or managers; none of either kind means all of it.
+    const QStringList named = arguments.mid(5);
+    QStringList measures = Only(named, {"startup", "help", "rolls", "memory"});
+    if (measures.isEmpty())
+        measures = {"startup", "help", "rolls", "memory"};
+    QList<XSession::WindowManager> managers;
+    for (const XSession::WindowManager &manager : XSession::commonWindowManagers())
+        if (named.contains(manager.name))
+            managers << manager;
+    if (managers.isEmpty())
+        managers = XSession::commonWindowManagers();
 
     // Offscreen once; the figures that depend on the desktop under each
     // manager; rolls and memory, which do not, under the first only.
-    const QList<XSession::WindowManager> managers = XSession::commonWindowManagers();
     for (const XSession::WindowManager &manager : managers) {
         XSession session;
         if (!session.start({1280, 1024}, manager.command)) {
@@ -150,9 +159,10 @@ int main(int argc, char *argv[])
             Compare("offscreen", programs, runs, Only(measures, {"startup", "rolls", "memory"}), offscreen);
         }
         // A manager's first window after it starts is slow (kwin loads its
-        // decorations then); a desktop has long been up when Mirbel starts.
+        // decorations then); a desktop has long been up when Mirbel starts,
+        // and the program has run on it before, for more than a moment.
         for (const QString &program : programs)
-            RunOnce(program, "startup", xvfb);
+            RunOnce(program, "settle", xvfb);
         Compare(manager.name, programs, runs,
                 Only(measures, first ? QStringList{"startup", "help", "rolls", "memory"} : QStringList{"startup", "help"}),
                 xvfb);

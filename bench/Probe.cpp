@@ -3,7 +3,8 @@
 // titled "Mirbel". With MIRBEL_PROBE=startup it prints the steady clock's time
 // of the main window's first frame and quits; with =rolls it then times 1000
 // rolls on the cell 4k8, from the release to the next frame; with =help it
-// times the help command's first showing of the help window; with =memory it
+// times the help command's first showing of the help window; with =settle it
+// runs a second more, as a program used for a while does; with =memory it
 // reports the peak memory over 100,000 rolls. One "name value" per line.
 #include <QAction>
 #include <QApplication>
@@ -192,6 +193,10 @@ void WatchStartUp()
             std::printf("first-frame-ns %lld\n", static_cast<long long>(MonotonicNs()));
             if (mode == "help") {
                 TimeHelpWindow(*MainWindowOf(window));
+                return;
+            }
+            if (mode == "settle") {
+                QTimer::singleShot(1000, qApp, &QApplication::quit);
                 return;
             }
             if (mode == "rolls")

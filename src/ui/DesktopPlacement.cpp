@@ -34,10 +34,6 @@ std::optional<QMargins> SiblingFrame(const QWidget &window)
     return std::nullopt;
 }
 
-// Long enough for a busy window manager's answer; one that never answers
-// gets the window all the same.
-constexpr int FrameAnswerTimeoutMs = 1000;
-
 // A window manager that honours centre gravity centres the frame it gives
 // the window without telling it first. The frame another of the program's
 // windows has only rounds the centre.
@@ -60,40 +56,38 @@ QString FrameKey(const QWidget &window, const X11Window &x11)
 void RememberFrameWhenFramed(QWidget &window)
 {
     const X11Window x11(*window.windowHandle());
-    x11.whenManaged(FrameAnswerTimeoutMs, [&window, key = FrameKey(window, x11)] {
-        X11Window(*window.windowHandle()).whenFrameKnown(FrameAnswerTimeoutMs, [&window, key] {
+    x11.whenManaged([&window, key = FrameKey(window, x11)] {
+        X11Window(*window.windowHandle()).whenFrameKnown([&window, key] {
             if (const auto frame = X11Window(*window.windowHandle()).frameExtents())
                 RememberFrame(key, *frame);
         });
     });
 }
 
-// The frame the window will be given: told by the manager, else the one
-// it gave this window last time.
-std::optional<QMargins> ExpectedFrame(QWidget &window)
+// The frame the window will be given, if it is known before mapping: told by
+// the manager, else the one it gave this window last time. One not told now
+// is kept for next time once the window is framed.
+std::optional<QMargins> KnownFrame(QWidget &window)
 {
     const X11Window x11(*window.windowHandle());
     if (!x11.isX11())
         return window.windowHandle()->frameMargins();
-    std::optional<QMargins> frame = x11.frameExtents();
     // A manager still starting may tell an empty frame and then frame the window.
-    if (!frame || frame->isNull())
-        frame = RememberedFrame(FrameKey(window, x11));
-    return frame;
+    if (const auto told = x11.frameExtents(); told && !told->isNull())
+        return told;
+    RememberFrameWhenFramed(window);
+    const auto remembered = RememberedFrame(FrameKey(window, x11));
+    return remembered && !remembered->isNull() ? remembered : std::nullopt;
 }
 
-void ShowCentred(QWidget &window, QSize clientSize)
+void ShowCentred(QWidget &window, QSize clientSize, const std::optional<QMargins> &frame)
 {
-    const X11Window x11(*window.windowHandle());
-    const std::optional<QMargins> frame = ExpectedFrame(window);
-    if (x11.isX11())
-        RememberFrameWhenFramed(window);
-    if ((!frame || frame->isNull()) && x11.honoursCentreGravity()) {
+    if (!frame && X11Window(*window.windowHandle()).honoursCentreGravity()) {
         ShowByCentreGravity(window, clientSize);
-        return;
+    } else {
+        PlaceCentred(window, clientSize, frame.value_or(QMargins()));
+        window.show();
     }
-    PlaceCentred(window, clientSize, frame.value_or(QMargins()));
-    window.show();
 }
 
 } // namespace
@@ -150,20 +144,31 @@ void AskFrameInAdvance(QWidget &window)
     X11Window(*window.windowHandle()).askFrameExtents();
 }
 
-void ShowCentredFirstTime(QWidget &window)
+void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown)
 {
+    auto showThen = [&window, shown](QSize clientSize, const std::optional<QMargins> &frame) {
+        ShowCentred(window, clientSize, frame);
+        if (shown)
+            shown();
+    };
     if (auto *kept = window.findChild<KeptAcrossHide *>(QString(), Qt::FindDirectChildrenOnly)) {
         kept->showAsLeft();
+        if (shown)
+            shown();
         return;
     }
     new KeptAcrossHide(window);
     AskFrameInAdvance(window);
     const QSize clientSize = window.size();
     const X11Window x11(*window.windowHandle());
-    // Where the frame must be known, the window is shown once it is; the
-    // event loop runs meanwhile.
-    if (x11.isX11() && !x11.honoursCentreGravity())
-        x11.whenFrameKnown(FrameAnswerTimeoutMs, [&window, clientSize] { ShowCentred(window, clientSize); });
+    const std::optional<QMargins> frame = KnownFrame(window);
+    // Where neither a known frame nor centre gravity places the window (the
+    // first run under such a manager), it is shown once the manager tells
+    // the frame; the event loop runs meanwhile, with nothing to delay it.
+    if (!frame && x11.isX11() && !x11.honoursCentreGravity())
+        x11.whenFrameKnown([&window, showThen, clientSize] {
+            showThen(clientSize, X11Window(*window.windowHandle()).frameExtents());
+        });
     else
-        ShowCentred(window, clientSize);
+        showThen(clientSize, frame);
 }

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 // The top-left corner that centres a window of this outer size on the whole
@@ -24,5 +26,6 @@ void AskFrameInAdvance(QWidget &window);
 
 // Shows a window; the first time, centred on the desktop by its outer size,
 // later where, at the size and normal, maximized or minimized as it was when
-// it was last hidden.
-void ShowCentredFirstTime(QWidget &window);
+// it was last hidden. Then calls shown, which may be a little later: where
+// the frame must be known first, the event loop runs until it is.
+void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown = {});

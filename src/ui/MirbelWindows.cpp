@@ -13,14 +13,15 @@ MirbelWindows::~MirbelWindows()
     Form1 = nullptr;
 }
 
-// The help window is built while the window manager frames and maps the main
-// window, which the first frame waits for anyway; it exists before any input
-// can reach the menu that shows it, and its frame is asked for by then.
+// The help window is built once the main window is mapped, while the window
+// manager frames it, which the first frame waits for anyway; it exists before
+// any input can reach the menu that shows it, and its frame is asked for by then.
 void MirbelWindows::show()
 {
-    ShowCentredFirstTime(m_form1);
-    createHelp();
-    AskFrameInAdvance(*m_form2);
+    ShowCentredFirstTime(m_form1, [this] {
+        createHelp();
+        AskFrameInAdvance(*m_form2);
+    });
 }
 
 TForm2 &MirbelWindows::help()

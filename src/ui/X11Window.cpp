@@ -176,20 +176,23 @@ void X11Window::askFrameExtents() const
 
 namespace {
 
+// Long enough for a busy window manager's answer; a window whose manager never
+// answers is shown all the same. The event loop runs meanwhile.
+constexpr int ManagerAnswerTimeoutMs = 1000;
+
 // Calls back when a property of the window changes, which Qt is told of for
 // every window it made, or once the time is up.
 class PropertyWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    PropertyWatch(QObject &context, xcb_window_t window, const char *property, int timeoutMs,
-                  std::function<void()> done)
+    PropertyWatch(QObject &context, xcb_window_t window, const char *property, std::function<void()> done)
         : QObject(&context)
         , m_window(window)
         , m_atom(Atom(property))
         , m_done(std::move(done))
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
-        QTimer::singleShot(timeoutMs, this, &PropertyWatch::finish);
+        QTimer::singleShot(ManagerAnswerTimeoutMs, this, &PropertyWatch::finish);
     }
 
     bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
@@ -220,7 +223,7 @@ private:
 
 } // namespace
 
-void X11Window::whenFrameKnown(int timeoutMs, const std::function<void()> &done) const
+void X11Window::whenFrameKnown(const std::function<void()> &done) const
 {
     if (!isX11() || frameExtents()) {
         done();
@@ -228,16 +231,16 @@ void X11Window::whenFrameKnown(int timeoutMs, const std::function<void()> &done)
     }
     // An answer after the look still reaches the watch: Qt hands on events
     // only from the event loop.
-    new PropertyWatch(*m_window, m_id, "_NET_FRAME_EXTENTS", timeoutMs, done);
+    new PropertyWatch(*m_window, m_id, "_NET_FRAME_EXTENTS", done);
 }
 
-void X11Window::whenManaged(int timeoutMs, const std::function<void()> &done) const
+void X11Window::whenManaged(const std::function<void()> &done) const
 {
     if (!isX11() || IsManaged(m_id)) {
         done();
         return;
     }
-    new PropertyWatch(*m_window, m_id, "WM_STATE", timeoutMs, done);
+    new PropertyWatch(*m_window, m_id, "WM_STATE", done);
 }
 
 // openbox misreads centre gravity and icewm ignores it; both answer the
@@ -274,7 +277,7 @@ void X11Window::showWithCentreGravity(const std::function<void()> &show) const
     xcb_flush(Connection());
     // A manager that unmaps a window puts its client area where its gravity
     // says a new frame would keep the old frame's place; Qt would map it there.
-    whenManaged(1000, [id = m_id] {
+    whenManaged([id = m_id] {
         SetPlacement(id, StaticGravity, true);
         xcb_flush(Connection());
     });

@@ -29,10 +29,10 @@ public:
     // The frame as the window manager has published it, if it has.
     std::optional<QMargins> frameExtents() const;
     // Calls done once the window manager has published the frame (at once if
-    // it has), or after timeoutMs if it never does; nothing waits meanwhile.
-    void whenFrameKnown(int timeoutMs, const std::function<void()> &done) const;
+    // it has), or after a second if it never does; nothing waits meanwhile.
+    void whenFrameKnown(const std::function<void()> &done) const;
     // Likewise once the window manager has taken the mapped window on (WM_STATE).
-    void whenManaged(int timeoutMs, const std::function<void()> &done) const;
+    void whenManaged(const std::function<void()> &done) const;
 
     // Whether the window manager puts a new window's frame where its centre
     // gravity asks, so that the frame need not be known to centre it.

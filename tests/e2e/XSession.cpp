@@ -122,7 +122,10 @@ XSession::~XSession()
         ::kill(pid_t(m_busPid), SIGTERM);
     for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
         (*it)->terminate();
-        (*it)->waitForFinished(3000);
+        if (!(*it)->waitForFinished(3000)) { // fluxbox now and then outlives the signal
+            (*it)->kill();
+            (*it)->waitForFinished(3000);
+        }
     }
 }
 
