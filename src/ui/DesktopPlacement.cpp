@@ -162,10 +162,12 @@ void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown)
     const QSize clientSize = window.size();
     const X11Window x11(*window.windowHandle());
     const std::optional<QMargins> frame = KnownFrame(window);
-    // Where neither a known frame nor centre gravity places the window (the
-    // first run under such a manager), it is shown once the manager tells
-    // the frame; the event loop runs meanwhile, with nothing to delay it.
-    if (!frame && x11.isX11() && !x11.honoursCentreGravity())
+    // With no frame known (the first run under this manager), the window is
+    // shown once a manager that answers has told it, a millisecond or two
+    // later; the event loop runs meanwhile, with nothing to delay it. Centre
+    // gravity, where the manager honours it, cannot round the odd pixel of a
+    // frame it has never seen.
+    if (!frame && x11.answersFrameRequest())
         x11.whenFrameKnown([&window, showThen, clientSize] {
             showThen(clientSize, X11Window(*window.windowHandle()).frameExtents());
         });

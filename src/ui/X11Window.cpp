@@ -87,6 +87,15 @@ bool ManagerIs(const char *name)
     return ManagerName().starts_with(name);
 }
 
+bool ListsFrameRequest()
+{
+    static const bool listed = [] {
+        const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
+        return std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
+    }();
+    return listed;
+}
+
 // A message to the window manager about a window, sent to the root window as EWMH asks.
 void SendToManager(xcb_window_t window, const char *type, std::array<uint32_t, 5> data)
 {
@@ -164,14 +173,14 @@ QString X11Window::managerName() const
 // never answers it for a window not yet mapped.
 void X11Window::askFrameExtents() const
 {
-    if (!isX11())
-        return;
-    static const bool listed = [] {
-        const std::vector<uint32_t> supported = Property(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
-        return std::find(supported.begin(), supported.end(), Atom("_NET_REQUEST_FRAME_EXTENTS")) != supported.end();
-    }();
-    if (listed)
+    if (isX11() && ListsFrameRequest())
         SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
+}
+
+// fluxbox lists the request but answers it only for windows it has framed.
+bool X11Window::answersFrameRequest() const
+{
+    return isX11() && ListsFrameRequest() && !ManagerIs("Fluxbox");
 }
 
 namespace {

@@ -26,6 +26,8 @@ public:
     // Asks the window manager for the frame it will give the window, without
     // waiting: managers that answer publish it as frameExtents() soon after.
     void askFrameExtents() const;
+    // Whether the window manager answers that request before the window is mapped.
+    bool answersFrameRequest() const;
     // The frame as the window manager has published it, if it has.
     std::optional<QMargins> frameExtents() const;
     // Calls done once the window manager has published the frame (at once if

@@ -87,10 +87,20 @@ void TestDesktops::behavesAlike()
     QFETCH(QStringList, windowManager);
     m_session = std::make_unique<XSession>();
     QVERIFY2(m_session->start({1280, 1024}, windowManager), "the window manager did not start");
-    // A first window, closed again: some managers (kwin) load their
-    // decorations for the first window they frame, and tell an empty frame
-    // until then, as they do only right after a desktop starts.
+    // The very first run under the manager, closed again. It is placed by the
+    // frame where the manager tells it before mapping; where it never does
+    // (kwin, fluxbox), by centre gravity, which cannot know which way the
+    // frame's odd pixel falls. kwin, right after it starts, loads its
+    // decorations for the first window it frames and tells an empty frame
+    // until then.
     QVERIFY2(startMirbel(), "no window titled Mirbel appeared");
+    QVERIFY(XSession::eventually([&] { return m_session->frameExtents(m_main).top > 0; }));
+    const QPoint firstRun = m_session->outerGeometry(m_main).topLeft();
+    if (QStringList{"kwin", "fluxbox"}.contains(QTest::currentDataTag()))
+        QVERIFY2((firstRun - formulaCorner(m_main)).manhattanLength() <= 1,
+                 qPrintable(placesText({m_session->outerGeometry(m_main)})));
+    else
+        QCOMPARE(firstRun, formulaCorner(m_main));
     m_session->run("wmctrl", {"-i", "-c", m_main});
     QVERIFY(m_mirbel->waitForFinished(5000));
 
