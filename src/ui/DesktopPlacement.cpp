@@ -141,7 +141,11 @@ void AskFrameInAdvance(QWidget &window)
     if (window.layout())
         window.layout()->activate();
     window.winId();
-    X11Window(*window.windowHandle()).askFrameExtents();
+    // A manager gives a window the frame it gave it before; asking would only
+    // make it work out that frame just as it is to map the window.
+    const X11Window x11(*window.windowHandle());
+    if (x11.isX11() && !RememberedFrame(FrameKey(window, x11)))
+        x11.askFrameExtents();
 }
 
 void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown)

@@ -19,9 +19,10 @@ QPoint DesktopCentre(QSize outerSize);
 // so that no control lies where no monitor shows it.
 QPoint OntoMonitors(const QRect &window, const QList<QRect> &monitors);
 
-// Makes the window's native window at the size it will be shown at and asks
-// the window manager for its frame, so that the answer can be there by the
-// time it is shown. Does nothing for a window that has its native window.
+// Makes the window's native window at the size it will be shown at and,
+// unless the frame is remembered from an earlier run, asks the window manager
+// for it, so that the answer can be there by the time it is shown. Does
+// nothing for a window that has its native window.
 void AskFrameInAdvance(QWidget &window);
 
 // Shows a window; the first time, centred on the desktop by its outer size,
