@@ -2,7 +2,7 @@
 
 #include "FrameMemory.h"
 #include "KeptAcrossHide.h"
-#include "X11Window.h"
+#include "DesktopWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,7 +29,7 @@ std::optional<QMargins> SiblingFrame(const QWidget &window)
 {
     for (const QWidget *other : QApplication::topLevelWidgets())
         if (other != &window && other->isVisible() && other->windowHandle())
-            if (const auto frame = X11Window(*other->windowHandle()).frameExtents())
+            if (const auto frame = DesktopWindow(*other->windowHandle()).frameExtents())
                 return frame;
     return std::nullopt;
 }
@@ -39,26 +39,26 @@ std::optional<QMargins> SiblingFrame(const QWidget &window)
 // windows has only rounds the centre.
 void ShowByCentreGravity(QWidget &window, QSize clientSize)
 {
-    const X11Window x11(*window.windowHandle());
+    const DesktopWindow desktop(*window.windowHandle());
     const QMargins likely = SiblingFrame(window).value_or(QMargins());
     const QPoint outer = DesktopCentre(clientSize.grownBy(likely));
-    window.setGeometry(QRect(x11.centreGravityCorner(outer, likely), clientSize));
-    x11.showWithCentreGravity([&window] { window.show(); });
+    window.setGeometry(QRect(desktop.centreGravityCorner(outer, likely), clientSize));
+    desktop.showWithCentreGravity([&window] { window.show(); });
 }
 
-QString FrameKey(const QWidget &window, const X11Window &x11)
+QString FrameKey(const QWidget &window, const DesktopWindow &desktop)
 {
-    return x11.managerName() + '/' + window.metaObject()->className();
+    return desktop.managerName() + '/' + window.metaObject()->className();
 }
 
 // Once the window is framed, the frame it was given is kept for later runs:
 // managers that never tell a frame before mapping give the same one again.
 void RememberFrameWhenFramed(QWidget &window)
 {
-    const X11Window x11(*window.windowHandle());
-    x11.whenManaged([&window, key = FrameKey(window, x11)] {
-        X11Window(*window.windowHandle()).whenFrameKnown([&window, key] {
-            if (const auto frame = X11Window(*window.windowHandle()).frameExtents())
+    const DesktopWindow desktop(*window.windowHandle());
+    desktop.whenManaged([&window, key = FrameKey(window, desktop)] {
+        DesktopWindow(*window.windowHandle()).whenFrameKnown([&window, key] {
+            if (const auto frame = DesktopWindow(*window.windowHandle()).frameExtents())
                 RememberFrame(key, *frame);
         });
     });
@@ -69,20 +69,20 @@ void RememberFrameWhenFramed(QWidget &window)
 // is kept for next time once the window is framed.
 std::optional<QMargins> KnownFrame(QWidget &window)
 {
-    const X11Window x11(*window.windowHandle());
-    if (!x11.isX11())
+    const DesktopWindow desktop(*window.windowHandle());
+    if (!desktop.framedByWindowManager())
         return window.windowHandle()->frameMargins();
     // A manager still starting may tell an empty frame and then frame the window.
-    if (const auto told = x11.frameExtents(); told && !told->isNull())
+    if (const auto told = desktop.frameExtents(); told && !told->isNull())
         return told;
     RememberFrameWhenFramed(window);
-    const auto remembered = RememberedFrame(FrameKey(window, x11));
+    const auto remembered = RememberedFrame(FrameKey(window, desktop));
     return remembered && !remembered->isNull() ? remembered : std::nullopt;
 }
 
 void ShowCentred(QWidget &window, QSize clientSize, const std::optional<QMargins> &frame)
 {
-    if (!frame && X11Window(*window.windowHandle()).honoursCentreGravity()) {
+    if (!frame && DesktopWindow(*window.windowHandle()).honoursCentreGravity()) {
         ShowByCentreGravity(window, clientSize);
     } else {
         PlaceCentred(window, clientSize, frame.value_or(QMargins()));
@@ -143,9 +143,9 @@ void AskFrameInAdvance(QWidget &window)
     window.winId();
     // A manager gives a window the frame it gave it before; asking would only
     // make it work out that frame just as it is to map the window.
-    const X11Window x11(*window.windowHandle());
-    if (x11.isX11() && !RememberedFrame(FrameKey(window, x11)))
-        x11.askFrameExtents();
+    const DesktopWindow desktop(*window.windowHandle());
+    if (desktop.framedByWindowManager() && !RememberedFrame(FrameKey(window, desktop)))
+        desktop.askFrameExtents();
 }
 
 void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown)
@@ -164,16 +164,16 @@ void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown)
     new KeptAcrossHide(window);
     AskFrameInAdvance(window);
     const QSize clientSize = window.size();
-    const X11Window x11(*window.windowHandle());
+    const DesktopWindow desktop(*window.windowHandle());
     const std::optional<QMargins> frame = KnownFrame(window);
     // With no frame known (the first run under this manager), the window is
     // shown once a manager that answers has told it, a millisecond or two
     // later; the event loop runs meanwhile, with nothing to delay it. Centre
     // gravity, where the manager honours it, cannot round the odd pixel of a
     // frame it has never seen.
-    if (!frame && x11.answersFrameRequest())
-        x11.whenFrameKnown([&window, showThen, clientSize] {
-            showThen(clientSize, X11Window(*window.windowHandle()).frameExtents());
+    if (!frame && desktop.answersFrameRequest())
+        desktop.whenFrameKnown([&window, showThen, clientSize] {
+            showThen(clientSize, DesktopWindow(*window.windowHandle()).frameExtents());
         });
     else
         showThen(clientSize, frame);

@@ -1,6 +1,6 @@
 #include "KeptAcrossHide.h"
 
-#include "X11Window.h"
+#include "DesktopWindow.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -21,7 +21,7 @@ void KeptAcrossHide::showAsLeft()
     }
     m_window.setGeometry(m_kept->normalGeometry);
     m_window.setWindowState(m_kept->states);
-    X11Window(*m_window.windowHandle()).showInState(m_kept->states & Qt::WindowMinimized, [this] { m_window.show(); });
+    DesktopWindow(*m_window.windowHandle()).showInState(m_kept->states & Qt::WindowMinimized, [this] { m_window.show(); });
 }
 
 bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
@@ -39,7 +39,7 @@ bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
     case QEvent::Hide:
         if (!event->spontaneous()) {
             Qt::WindowStates states = m_window.windowState();
-            if (X11Window(*m_window.windowHandle()).isMinimized())
+            if (DesktopWindow(*m_window.windowHandle()).isMinimized())
                 states |= Qt::WindowMinimized;
             m_kept = Kept{m_normalGeometry.isValid() ? m_normalGeometry : m_window.normalGeometry(), states};
         }

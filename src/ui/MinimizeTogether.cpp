@@ -1,6 +1,6 @@
 #include "MinimizeTogether.h"
 
-#include "X11Window.h"
+#include "DesktopWindow.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -40,14 +40,14 @@ void MinimizeTogether::mainStateChanged()
     if (mainMinimized && m_follower.isVisible() && !m_follower.isMinimized()) {
         m_followerTakenAway = true;
         // Some managers minimize only windows that have an entry.
-        X11Window(*m_follower.windowHandle()).setTaskListEntry(true);
+        DesktopWindow(*m_follower.windowHandle()).setTaskListEntry(true);
         m_follower.setWindowState(m_follower.windowState() | Qt::WindowMinimized);
     } else if (!mainMinimized && m_followerTakenAway) {
         m_followerTakenAway = false;
         // Restored before Qt maps it again, so that it comes back without the
         // focus; where it is restored by activation, the focus goes back to
         // the main window.
-        X11Window(*m_follower.windowHandle()).restore();
+        DesktopWindow(*m_follower.windowHandle()).restore();
         m_follower.setWindowState(m_follower.windowState() & ~Qt::WindowMinimized);
         focusMain();
         m_focusBackToMain = true;
@@ -57,11 +57,11 @@ void MinimizeTogether::mainStateChanged()
 void MinimizeTogether::focusMain() const
 {
     m_main.activateWindow();
-    X11Window(*m_main.windowHandle()).activate();
+    DesktopWindow(*m_main.windowHandle()).activate();
 }
 
 void MinimizeTogether::showFollowerEntry() const
 {
     if (m_follower.windowHandle())
-        X11Window(*m_follower.windowHandle()).setTaskListEntry(m_follower.isMinimized());
+        DesktopWindow(*m_follower.windowHandle()).setTaskListEntry(m_follower.isMinimized());
 }

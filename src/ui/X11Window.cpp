@@ -1,4 +1,4 @@
-#include "X11Window.h"
+#include "DesktopWindow.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -147,16 +147,16 @@ void SetPlacement(xcb_window_t window, uint32_t gravity, bool usersPosition)
 
 } // namespace
 
-X11Window::X11Window(QWindow &window)
+DesktopWindow::DesktopWindow(QWindow &window)
     : m_window(&window)
 {
     if (Connection())
         m_id = unsigned(window.winId());
 }
 
-std::optional<QMargins> X11Window::frameExtents() const
+std::optional<QMargins> DesktopWindow::frameExtents() const
 {
-    if (!isX11())
+    if (!framedByWindowManager())
         return std::nullopt;
     const std::vector<uint32_t> extents = Property(m_id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     if (extents.size() != 4)
@@ -164,23 +164,23 @@ std::optional<QMargins> X11Window::frameExtents() const
     return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
-QString X11Window::managerName() const
+QString DesktopWindow::managerName() const
 {
-    return isX11() ? QString::fromStdString(ManagerName()) : QString();
+    return framedByWindowManager() ? QString::fromStdString(ManagerName()) : QString();
 }
 
 // Asked only of managers that list the request: kwin, which does not,
 // never answers it for a window not yet mapped.
-void X11Window::askFrameExtents() const
+void DesktopWindow::askFrameExtents() const
 {
-    if (isX11() && ListsFrameRequest())
+    if (framedByWindowManager() && ListsFrameRequest())
         SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
 }
 
 // fluxbox lists the request but answers it only for windows it has framed.
-bool X11Window::answersFrameRequest() const
+bool DesktopWindow::answersFrameRequest() const
 {
-    return isX11() && ListsFrameRequest() && !ManagerIs("Fluxbox");
+    return framedByWindowManager() && ListsFrameRequest() && !ManagerIs("Fluxbox");
 }
 
 namespace {
@@ -232,9 +232,9 @@ private:
 
 } // namespace
 
-void X11Window::whenFrameKnown(const std::function<void()> &done) const
+void DesktopWindow::whenFrameKnown(const std::function<void()> &done) const
 {
-    if (!isX11() || frameExtents()) {
+    if (!framedByWindowManager() || frameExtents()) {
         done();
         return;
     }
@@ -243,9 +243,9 @@ void X11Window::whenFrameKnown(const std::function<void()> &done) const
     new PropertyWatch(*m_window, m_id, "_NET_FRAME_EXTENTS", done);
 }
 
-void X11Window::whenManaged(const std::function<void()> &done) const
+void DesktopWindow::whenManaged(const std::function<void()> &done) const
 {
-    if (!isX11() || IsManaged(m_id)) {
+    if (!framedByWindowManager() || IsManaged(m_id)) {
         done();
         return;
     }
@@ -255,12 +255,12 @@ void X11Window::whenManaged(const std::function<void()> &done) const
 // openbox misreads centre gravity and icewm ignores it; both answer the
 // frame request at once. Every other manager tried puts the frame's centre
 // on the client's.
-bool X11Window::honoursCentreGravity() const
+bool DesktopWindow::honoursCentreGravity() const
 {
-    return isX11() && !ManagerIs("Openbox") && !ManagerIs("IceWM");
+    return framedByWindowManager() && !ManagerIs("Openbox") && !ManagerIs("IceWM");
 }
 
-QPoint X11Window::centreGravityCorner(QPoint outerCorner, QMargins likelyFrame) const
+QPoint DesktopWindow::centreGravityCorner(QPoint outerCorner, QMargins likelyFrame) const
 {
     // Where the frame's odd pixel falls: kwin puts the frame's corner on the
     // exact centre rounded down, fluxbox and the GNOME managers halve the
@@ -271,9 +271,9 @@ QPoint X11Window::centreGravityCorner(QPoint outerCorner, QMargins likelyFrame) 
                                 half(likelyFrame.top() + likelyFrame.bottom()));
 }
 
-void X11Window::showWithCentreGravity(const std::function<void()> &show) const
+void DesktopWindow::showWithCentreGravity(const std::function<void()> &show) const
 {
-    if (!isX11()) {
+    if (!framedByWindowManager()) {
         show();
         return;
     }
@@ -292,9 +292,9 @@ void X11Window::showWithCentreGravity(const std::function<void()> &show) const
     });
 }
 
-void X11Window::setTaskListEntry(bool shown) const
+void DesktopWindow::setTaskListEntry(bool shown) const
 {
-    if (!isX11())
+    if (!framedByWindowManager())
         return;
     const xcb_atom_t skipTaskbar = Atom("_NET_WM_STATE_SKIP_TASKBAR");
     const xcb_atom_t skipPager = Atom("_NET_WM_STATE_SKIP_PAGER");
@@ -312,25 +312,25 @@ void X11Window::setTaskListEntry(bool shown) const
     xcb_flush(Connection());
 }
 
-bool X11Window::hasTaskListEntry() const
+bool DesktopWindow::hasTaskListEntry() const
 {
-    if (!isX11())
+    if (!framedByWindowManager())
         return true;
     const std::vector<uint32_t> states = Property(m_id, "_NET_WM_STATE", XCB_ATOM_ATOM);
     return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_SKIP_TASKBAR")) == states.end();
 }
 
-bool X11Window::isMinimized() const
+bool DesktopWindow::isMinimized() const
 {
-    if (!isX11())
+    if (!framedByWindowManager())
         return false;
     const std::vector<uint32_t> state = Property(m_id, "WM_STATE", Atom("WM_STATE"));
     return !state.empty() && state.front() == IconicState;
 }
 
-void X11Window::showInState(bool minimized, const std::function<void()> &show) const
+void DesktopWindow::showInState(bool minimized, const std::function<void()> &show) const
 {
-    if (!isX11()) {
+    if (!framedByWindowManager()) {
         show();
         return;
     }
@@ -353,22 +353,22 @@ void X11Window::showInState(bool minimized, const std::function<void()> &show) c
     xcb_flush(Connection());
 }
 
-void X11Window::minimize() const
+void DesktopWindow::minimize() const
 {
-    if (isX11())
+    if (framedByWindowManager())
         SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
 }
 
-void X11Window::activate() const
+void DesktopWindow::activate() const
 {
     // With the current time, which no earlier activation outdates.
-    if (isX11())
+    if (framedByWindowManager())
         SendToManager(m_id, "_NET_ACTIVE_WINDOW", {FromApplication, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
-void X11Window::restore() const
+void DesktopWindow::restore() const
 {
-    if (!isX11())
+    if (!framedByWindowManager())
         return;
     // Mapping a minimized window restores it, except where minimized windows
     // stay mapped: those managers restore it when it is activated.

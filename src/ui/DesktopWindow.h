@@ -10,16 +10,20 @@
 
 class QWindow;
 
-// What Mirbel asks of an X11 window manager, in the EWMH and ICCCM
-// conventions: the frame it will give a window, the window's task-list
-// entry, and minimizing and restoring. Elsewhere (another platform,
-// no window manager) every request does nothing and every answer is empty.
-class X11Window
+// What Mirbel asks of the desktop about one of its windows: the frame it
+// will be given, its task-list entry, and minimizing and restoring. The
+// build picks the platform's implementation: X11Window.cpp asks an X11
+// window manager in the EWMH and ICCCM conventions; where none answers (no
+// X server, no window manager) every request does nothing and every answer
+// is empty.
+class DesktopWindow
 {
 public:
-    explicit X11Window(QWindow &window);
+    explicit DesktopWindow(QWindow &window);
 
-    bool isX11() const { return m_id != 0; }
+    // Whether a window manager of its own frames the window, so that the
+    // frame is learned from it; otherwise the platform knows the frame.
+    bool framedByWindowManager() const { return m_id != 0; }
     // The running window manager's name, as it tells it; empty if it does not.
     QString managerName() const;
 
@@ -65,5 +69,5 @@ public:
 
 private:
     QWindow *m_window = nullptr;
-    unsigned m_id = 0;
+    unsigned m_id = 0; // the X11 window; 0 elsewhere
 };
