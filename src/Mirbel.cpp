@@ -27,7 +27,7 @@ QIcon WindowIcon()
 
 } // namespace
 
-int main()
+int main(int, char **)
 {
     // The program takes no command line: Qt sees only the program's name.
     static int argc = 1;
