@@ -2,6 +2,44 @@
 
 #include "DesktopPlacement.h"
 
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Calls done once, as soon as the window's first frame is out.
+class AfterFirstFrame : public QObject
+{
+public:
+    AfterFirstFrame(QWidget &window, std::function<void()> done)
+        : QObject(&window)
+        , m_done(std::move(done))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Posted: it runs once the painted frame has been flushed.
+            QTimer::singleShot(0, this, [this] {
+                m_done();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+};
+
+} // namespace
+
 MirbelWindows::MirbelWindows()
 {
     Form1 = &m_form1;
@@ -14,14 +52,14 @@ MirbelWindows::~MirbelWindows()
 }
 
 // The help window is built once the main window is mapped, while the window
-// manager frames it, which the first frame waits for anyway; it exists before
-// any input can reach the menu that shows it, and its frame is asked for by then.
+// manager frames it, so that it exists before any input can reach the menu
+// that shows it. Its native window, and the question for its frame, wait
+// until the main window's first frame is out: they take longer than the
+// window manager takes to map the main window.
 void MirbelWindows::show()
 {
-    ShowCentredFirstTime(m_form1, [this] {
-        createHelp();
-        AskFrameInAdvance(*m_form2);
-    });
+    ShowCentredFirstTime(m_form1, [this] { createHelp(); });
+    new AfterFirstFrame(m_form1, [this] { AskFrameInAdvance(help()); });
 }
 
 TForm2 &MirbelWindows::help()
