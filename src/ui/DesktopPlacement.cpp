@@ -1,8 +1,8 @@
 #include "DesktopPlacement.h"
 
+#include "DesktopWindow.h"
 #include "FrameMemory.h"
 #include "KeptAcrossHide.h"
-#include "DesktopWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
