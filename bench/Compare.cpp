@@ -108,6 +108,8 @@ void Compare(const QString &platform, const QStringList &programs, int runs, con
     }
 }
 
+const QStringList AllMeasures{"startup", "help", "rolls", "memory"};
+
 QStringList Only(const QStringList &measures, const QStringList &these)
 {
     QStringList kept;
@@ -132,9 +134,9 @@ int main(int argc, char *argv[])
     const int runs = arguments.size() > 4 ? arguments[4].toInt() : 20;
     // Names after RUNS are measures or managers; none of either kind means all of it.
     const QStringList named = arguments.mid(5);
-    QStringList measures = Only(named, {"startup", "help", "rolls", "memory"});
+    QStringList measures = Only(named, AllMeasures);
     if (measures.isEmpty())
-        measures = {"startup", "help", "rolls", "memory"};
+        measures = AllMeasures;
     QList<XSession::WindowManager> managers;
     for (const XSession::WindowManager &manager : XSession::commonWindowManagers())
         if (named.contains(manager.name))
@@ -164,7 +166,7 @@ int main(int argc, char *argv[])
         for (const QString &program : programs)
             RunOnce(program, "settle", xvfb);
         Compare(manager.name, programs, runs,
-                Only(measures, first ? QStringList{"startup", "help", "rolls", "memory"} : QStringList{"startup", "help"}),
+                Only(measures, first ? AllMeasures : QStringList{"startup", "help"}),
                 xvfb);
     }
     return 0;

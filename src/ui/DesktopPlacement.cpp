@@ -148,17 +148,10 @@ void AskFrameInAdvance(QWidget &window)
         desktop.askFrameExtents();
 }
 
-void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown)
+void ShowCentredFirstTime(QWidget &window)
 {
-    auto showThen = [&window, shown](QSize clientSize, const std::optional<QMargins> &frame) {
-        ShowCentred(window, clientSize, frame);
-        if (shown)
-            shown();
-    };
     if (auto *kept = window.findChild<KeptAcrossHide *>(QString(), Qt::FindDirectChildrenOnly)) {
         kept->showAsLeft();
-        if (shown)
-            shown();
         return;
     }
     new KeptAcrossHide(window);
@@ -168,13 +161,12 @@ void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown)
     const std::optional<QMargins> frame = KnownFrame(window);
     // With no frame known (the first run under this manager), the window is
     // shown once a manager that answers has told it, a millisecond or two
-    // later; the event loop runs meanwhile, with nothing to delay it. Centre
-    // gravity, where the manager honours it, cannot round the odd pixel of a
-    // frame it has never seen.
+    // later; the event loop runs meanwhile. Centre gravity, where the manager
+    // honours it, cannot round the odd pixel of a frame it has never seen.
     if (!frame && desktop.answersFrameRequest())
-        desktop.whenFrameKnown([&window, showThen, clientSize] {
-            showThen(clientSize, DesktopWindow(*window.windowHandle()).frameExtents());
+        desktop.whenFrameKnown([&window, clientSize] {
+            ShowCentred(window, clientSize, DesktopWindow(*window.windowHandle()).frameExtents());
         });
     else
-        showThen(clientSize, frame);
+        ShowCentred(window, clientSize, frame);
 }

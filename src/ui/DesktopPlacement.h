@@ -5,8 +5,6 @@
 #include <QRect>
 #include <QSize>
 
-#include <functional>
-
 class QWidget;
 
 // The top-left corner that centres a window of this outer size on the whole
@@ -27,6 +25,6 @@ void AskFrameInAdvance(QWidget &window);
 
 // Shows a window; the first time, centred on the desktop by its outer size,
 // later where, at the size and normal, maximized or minimized as it was when
-// it was last hidden. Then calls shown, which may be a little later: where
-// the frame must be known first, the event loop runs until it is.
-void ShowCentredFirstTime(QWidget &window, const std::function<void()> &shown = {});
+// it was last hidden. Where the frame must be known first, the window is
+// shown a little later, while the event loop runs.
+void ShowCentredFirstTime(QWidget &window);

@@ -51,14 +51,15 @@ MirbelWindows::~MirbelWindows()
     Form1 = nullptr;
 }
 
-// The help window is built once the main window is mapped, while the window
-// manager frames it, so that it exists before any input can reach the menu
+// The help window is built while the window manager frames the main window
+// (or tells its frame), so that it exists before any input can reach the menu
 // that shows it. Its native window, and the question for its frame, wait
 // until the main window's first frame is out: they take longer than the
 // window manager takes to map the main window.
 void MirbelWindows::show()
 {
-    ShowCentredFirstTime(m_form1, [this] { createHelp(); });
+    ShowCentredFirstTime(m_form1);
+    createHelp();
     new AfterFirstFrame(m_form1, [this] { AskFrameInAdvance(help()); });
 }
 

@@ -1,0 +1,20 @@
+# What the release scripts know of the tree they run in (sourced, run from
+# the tree's top): a git clone, or an unpacked release without git.
+
+in_git_clone() {
+  [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]
+}
+
+# The time the tree's files are given: the last commit's, or without git the
+# date of debian/changelog, as dpkg-buildpackage takes it.
+source_date_epoch() {
+  if in_git_clone; then
+    git log -1 --format=%ct
+  else
+    date --date="$(dpkg-parsechangelog --show-field Date)" +%s
+  fi
+}
+
+mirbel_version() {
+  sed -n 's/^project(mirbel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
