@@ -13,9 +13,10 @@ class QWindow;
 // What Mirbel asks of the desktop about one of its windows: the frame it
 // will be given, its task-list entry, and minimizing and restoring. The
 // build picks the platform's implementation: X11Window.cpp asks an X11
-// window manager in the EWMH and ICCCM conventions; where none answers (no
-// X server, no window manager) every request does nothing and every answer
-// is empty.
+// window manager in the EWMH and ICCCM conventions; WindowsWindow.cpp asks
+// Windows, which frames windows itself (NoWindowManager.cpp). Where the
+// window is not on the platform the unit knows (an offscreen test, no X
+// server) every request does nothing and every answer is empty.
 class DesktopWindow
 {
 public:
@@ -23,7 +24,7 @@ public:
 
     // Whether a window manager of its own frames the window, so that the
     // frame is learned from it; otherwise the platform knows the frame.
-    bool framedByWindowManager() const { return m_id != 0; }
+    bool framedByWindowManager() const;
     // The running window manager's name, as it tells it; empty if it does not.
     QString managerName() const;
 
@@ -54,14 +55,17 @@ public:
 
     // Whether the window has an entry of its own in task lists and pagers.
     void setTaskListEntry(bool shown) const;
-    bool hasTaskListEntry() const;
+    // Where the platform has owned windows (Windows), makes the window owned
+    // by owner and says so: it then has no task-list entry and is minimized
+    // and restored with its owner by the platform itself. Elsewhere nothing
+    // changes.
+    bool makeOwnedBy(QWindow &owner) const;
 
     // Minimized (iconic) as the window manager sees it.
     bool isMinimized() const;
     // Maps the window through show, starting minimized or not whatever Qt
     // asks for: Qt asks for the state it last set, not the one the window had.
     void showInState(bool minimized, const std::function<void()> &show) const;
-    void minimize() const;
     // Back from minimized, through the request every window manager obeys.
     void restore() const;
     // Makes the window the active one.
@@ -69,5 +73,5 @@ public:
 
 private:
     QWindow *m_window = nullptr;
-    unsigned m_id = 0; // the X11 window; 0 elsewhere
+    quintptr m_id = 0; // the native window on the platform the unit knows; else 0
 };

@@ -17,6 +17,11 @@ MinimizeTogether::MinimizeTogether(QWidget &main, QWidget &follower)
 
 bool MinimizeTogether::eventFilter(QObject *watched, QEvent *event)
 {
+    // Where the platform has owned windows, it does all of this itself.
+    if (event->type() == QEvent::Show && watched == &m_follower && !m_ownedByPlatform)
+        m_ownedByPlatform = DesktopWindow(*m_follower.windowHandle()).makeOwnedBy(*m_main.windowHandle());
+    if (m_ownedByPlatform)
+        return false;
     if (event->type() == QEvent::WindowStateChange && watched == &m_main)
         mainStateChanged();
     // Qt's show comes before the window is mapped, so the entry is set in time.

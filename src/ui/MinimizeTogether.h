@@ -10,6 +10,8 @@ class QWidget;
 // in front of the other. The other window has no task-list entry of its own,
 // except while it is minimized: some desktops give a minimized window back
 // only through its entry, and some minimize only windows that have one.
+// Where the platform does this for owned windows, the other window is owned
+// by the main window instead.
 class MinimizeTogether : public QObject
 {
 public:
@@ -25,6 +27,7 @@ private:
 
     QWidget &m_main;
     QWidget &m_follower;
+    bool m_ownedByPlatform = false;
     bool m_followerTakenAway = false;
     bool m_focusBackToMain = false;
 };

@@ -1,14 +1,13 @@
 #include "DesktopWindow.h"
 
-#include <QWindow>
+// The window manager's part of the desktop where the platform frames and
+// places windows itself, as Windows does: there is no manager to ask, Qt
+// knows the frame before the window is shown, and a window is shown where it
+// is put.
 
-// The desktop where no window manager of its own can be asked, as on Windows
-// until it has a unit of its own: the platform frames, places and minimizes
-// the window as Qt asks, and every request here does nothing.
-
-DesktopWindow::DesktopWindow(QWindow &window)
-    : m_window(&window)
+bool DesktopWindow::framedByWindowManager() const
 {
+    return false;
 }
 
 QString DesktopWindow::managerName() const
@@ -52,26 +51,3 @@ void DesktopWindow::showWithCentreGravity(const std::function<void()> &show) con
 {
     show();
 }
-
-void DesktopWindow::setTaskListEntry(bool) const {}
-
-bool DesktopWindow::hasTaskListEntry() const
-{
-    return true;
-}
-
-bool DesktopWindow::isMinimized() const
-{
-    return false;
-}
-
-void DesktopWindow::showInState(bool, const std::function<void()> &show) const
-{
-    show();
-}
-
-void DesktopWindow::minimize() const {}
-
-void DesktopWindow::restore() const {}
-
-void DesktopWindow::activate() const {}

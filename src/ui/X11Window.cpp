@@ -151,7 +151,12 @@ DesktopWindow::DesktopWindow(QWindow &window)
     : m_window(&window)
 {
     if (Connection())
-        m_id = unsigned(window.winId());
+        m_id = window.winId();
+}
+
+bool DesktopWindow::framedByWindowManager() const
+{
+    return m_id != 0;
 }
 
 std::optional<QMargins> DesktopWindow::frameExtents() const
@@ -312,12 +317,12 @@ void DesktopWindow::setTaskListEntry(bool shown) const
     xcb_flush(Connection());
 }
 
-bool DesktopWindow::hasTaskListEntry() const
+// Window managers treat a transient window each their own way (some keep it
+// above its owner, some give it no minimize button), so it stays a window of
+// its own here.
+bool DesktopWindow::makeOwnedBy(QWindow &) const
 {
-    if (!framedByWindowManager())
-        return true;
-    const std::vector<uint32_t> states = Property(m_id, "_NET_WM_STATE", XCB_ATOM_ATOM);
-    return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_SKIP_TASKBAR")) == states.end();
+    return false;
 }
 
 bool DesktopWindow::isMinimized() const
@@ -351,12 +356,6 @@ void DesktopWindow::showInState(bool minimized, const std::function<void()> &sho
         SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
     xcb_ungrab_server(Connection());
     xcb_flush(Connection());
-}
-
-void DesktopWindow::minimize() const
-{
-    if (framedByWindowManager())
-        SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
 }
 
 void DesktopWindow::activate() const
