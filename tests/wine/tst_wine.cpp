@@ -1,0 +1,269 @@
+#include "XSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Mirbel for Windows as a user gets it, run by Wine under Xvfb and openbox:
+// the portable zip unpacked and its program used through the screen, and
+// the installer installed, used and uninstalled, silently. Each run has a
+// Wine prefix of its own, in which Wine draws the Windows frames itself, as
+// Windows does. The Windows build's folder is named by MIRBEL_WINDOWS_BUILD
+// (scripts/windows sets it).
+class TestWine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void portableProgram();
+    void closeButtonEndsTheProgram();
+    void installerInstallsAndUninstallsEverything();
+
+private:
+    QString makePrefix();
+    QString wine(const QStringList &arguments, int timeoutMs = 60000) const;
+    void startPortable();
+    bool endsWithExitCodeZero();
+    // The client area below the menu bar, where the layout's figures count
+    // from: Windows gives its frame the same width on the left, the right
+    // and the bottom.
+    QPoint layoutOrigin(const QString &window) const;
+    void click(const QString &window, QPoint inLayout) const;
+    QString read(QRect area, const QStringList &options) const;
+    int total(const QString &window) const;
+    void checkCentred(const QString &window, int clientWidth) const;
+
+    QString m_build;
+    QString m_version;
+    XSession m_session;
+    QTemporaryDir m_work;
+    QProcessEnvironment m_wine;
+    std::unique_ptr<QProcess> m_mirbel;
+};
+
+void TestWine::initTestCase()
+{
+    m_build = qEnvironmentVariable("MIRBEL_WINDOWS_BUILD");
+    if (m_build.isEmpty())
+        QSKIP("no Windows build named in MIRBEL_WINDOWS_BUILD (scripts/windows runs this test)");
+    const QStringList zips = QDir(m_build).entryList({"mirbel-*-windows-x64.zip"});
+    QCOMPARE(zips.size(), 1);
+    m_version = zips.front().section('-', 1, 1);
+    QVERIFY(m_session.start({1280, 1024}));
+    QVERIFY(m_work.isValid());
+    QProcess unzip;
+    unzip.start("python3", {"-m", "zipfile", "-e", QDir(m_build).filePath(zips.front()), m_work.filePath("portable")});
+    QVERIFY(unzip.waitForFinished(60000) && unzip.exitCode() == 0);
+}
+
+void TestWine::cleanup()
+{
+    if (m_mirbel && m_mirbel->state() != QProcess::NotRunning) {
+        m_mirbel->kill();
+        m_mirbel->waitForFinished(5000);
+    }
+    m_mirbel.reset();
+    wine({"wineserver", "--kill"});
+}
+
+QString TestWine::makePrefix()
+{
+    static int made = 0;
+    m_wine = m_session.environment();
+    m_wine.insert("WINEPREFIX", m_work.filePath(QString("prefix-%1").arg(++made)));
+    m_wine.insert("WINEDEBUG", "-all");
+    wine({"wineboot", "--init"});
+    wine({"wine", "reg", "add", R"(HKCU\Software\Wine\X11 Driver)", "/v", "Decorated", "/d", "N", "/f"});
+    wine({"wineserver", "--wait"});
+    return m_wine.value("WINEPREFIX");
+}
+
+QString TestWine::wine(const QStringList &arguments, int timeoutMs) const
+{
+    QProcess process;
+    process.setProcessEnvironment(m_wine.isEmpty() ? m_session.environment() : m_wine);
+    process.start(arguments.front(), arguments.mid(1));
+    process.waitForFinished(timeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void TestWine::startPortable()
+{
+    makePrefix();
+    m_mirbel = m_session.launch("wine", {m_work.filePath("portable/mirbel-" + m_version + "-windows-x64/mirbel.exe")}, m_wine);
+}
+
+bool TestWine::endsWithExitCodeZero()
+{
+    if (!m_mirbel->waitForFinished(10000))
+        return false;
+    return m_mirbel->exitStatus() == QProcess::NormalExit && m_mirbel->exitCode() == 0;
+}
+
+QPoint TestWine::layoutOrigin(const QString &window) const
+{
+    constexpr QSize layout(389, 454);
+    const QRect outer = m_session.clientGeometry(window);
+    const int border = (outer.width() - layout.width()) / 2;
+    return {outer.left() + border, outer.bottom() + 1 - border - layout.height()};
+}
+
+void TestWine::click(const QString &window, QPoint inLayout) const
+{
+    const QPoint at = layoutOrigin(window) + inLayout;
+    m_session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    QTest::qWait(300);
+}
+
+// Text read off the screen by OCR, from a picture enlarged and made black
+// and white for it.
+QString TestWine::read(QRect area, const QStringList &options) const
+{
+    const QString picture = m_work.filePath("screen.png");
+    m_session.screenshot(area, picture);
+    m_session.run("convert", {picture, "-colorspace", "gray", "-resize", "400%", "-threshold", "60%", picture});
+    QProcess tesseract;
+    tesseract.start("tesseract", QStringList{picture, "stdout"} + options);
+    tesseract.waitForFinished(30000);
+    return QString::fromUtf8(tesseract.readAllStandardOutput()).simplified();
+}
+
+// The result box, read from either of its two places.
+int TestWine::total(const QString &window) const
+{
+    const QRect box(layoutOrigin(window) + QPoint(214, 358), QSize(92, 40));
+    bool number = false;
+    const int value = read(box, {"--psm", "7", "-c", "tessedit_char_whitelist=-0123456789"}).toInt(&number);
+    return number ? value : -1000;
+}
+
+// Horizontally exact. Qt leaves out of the frame the resize border that
+// Windows 10 and 11 draw invisible, at the bottom and the sides, and Wine
+// draws; so vertically the window stands up to half that border high.
+void TestWine::checkCentred(const QString &window, int clientWidth) const
+{
+    const QRect outer = m_session.clientGeometry(window);
+    const QSize screen = m_session.screen();
+    QCOMPARE(outer.left(), (screen.width() - outer.width()) / 2);
+    const int border = (outer.width() - clientWidth) / 2;
+    const int top = (screen.height() - outer.height()) / 2;
+    QVERIFY2(outer.top() >= top && outer.top() <= top + border / 2,
+             qPrintable(QString("top %1, centred %2, border %3").arg(outer.top()).arg(top).arg(border)));
+}
+
+void TestWine::portableProgram()
+{
+    startPortable();
+    const QString main = m_session.windowNamed("Mirbel");
+    QVERIFY(!main.isEmpty());
+    checkCentred(main, 389);
+
+    // A roll of 4k8: a total from 4 to 32, and the current cell goes to the
+    // corner, whose look changes.
+    const QString before = m_work.filePath("corner-before.png"), after = m_work.filePath("corner-after.png");
+    const QRect corner(layoutOrigin(main) + QPoint(10, 10), QSize(45, 30));
+    m_session.screenshot(corner, before);
+    click(main, {169, 149});
+    const int first = total(main);
+    QVERIFY2(first >= 4 && first <= 32, qPrintable(QString::number(first)));
+    m_session.screenshot(corner, after);
+    QVERIFY(m_session.differingPixels(before, after) > 0);
+
+    // A modifier of 5; then, with "Sčítat?" ticked, the last total added.
+    click(main, {40, 415});
+    m_session.run("xdotool", {"key", "--clearmodifiers", "ctrl+a", "5"});
+    click(main, {169, 149});
+    const int modified = total(main);
+    QVERIFY2(modified >= 9 && modified <= 37, qPrintable(QString::number(modified)));
+    click(main, {224, 408});
+    click(main, {169, 149});
+    const int added = total(main) - modified;
+    QVERIFY2(added >= 9 && added <= 37, qPrintable(QString::number(added)));
+
+    // The help window: centred, with the help text, no task-list entry, and
+    // hidden again by the same command.
+    m_session.key(main, "alt+n n");
+    const QString help = m_session.windowNamed("Nápověda");
+    QVERIFY(!help.isEmpty());
+    checkCentred(help, 438);
+    QVERIFY(m_session.netState(help).join(' ').contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    const QString text = read(m_session.clientGeometry(help), {"-l", "ces", "--psm", "6"});
+    // Most words of the first lines, as far as OCR gets them right.
+    const QStringList expected = QString("Účelem programu je umožnit rychle házet kostkami. Hlavní částí programu je "
+                                         "tabulka s deseti řádky a sedmii sloupci. Sloupce odpovídají jednotlivým "
+                                         "často používaným kostkám")
+                                     .split(' ');
+    const QStringList words = text.split(' ');
+    const QSet<QString> seen(words.begin(), words.end());
+    const auto found = std::count_if(expected.begin(), expected.end(), [&](const QString &word) { return seen.contains(word); });
+    QVERIFY2(found >= expected.size() * 3 / 4, qPrintable(text));
+    m_session.key(main, "alt+n n");
+    QVERIFY(XSession::eventually([&] { return !m_session.isViewable(help); }));
+
+    // Minimizing the main window takes the help window along; restoring
+    // brings both back.
+    m_session.key(main, "alt+n n");
+    QVERIFY(XSession::eventually([&] { return m_session.isViewable(help); }));
+    m_session.run("xdotool", {"windowminimize", main});
+    QVERIFY(XSession::eventually([&] { return m_session.isIconic(main) && !m_session.isViewable(help); }));
+    m_session.run("wmctrl", {"-i", "-a", main});
+    QVERIFY(XSession::eventually([&] { return m_session.isViewable(main) && m_session.isViewable(help); }));
+
+    m_session.key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
+}
+
+// The close button that Windows draws at the title bar's right end.
+void TestWine::closeButtonEndsTheProgram()
+{
+    startPortable();
+    const QString main = m_session.windowNamed("Mirbel");
+    QVERIFY(!main.isEmpty());
+    const QRect outer = m_session.clientGeometry(main);
+    const int border = (outer.width() - 389) / 2;
+    m_session.run("xdotool", {"mousemove", QString::number(outer.right() - border - 8),
+                              QString::number(outer.top() + border + 8), "click", "1"});
+    QVERIFY(endsWithExitCodeZero());
+}
+
+void TestWine::installerInstallsAndUninstallsEverything()
+{
+    const QString prefix = makePrefix();
+    const QString key = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirbel)";
+    wine({"wine", QDir(m_build).filePath("mirbel-" + m_version + "-setup.exe"), "/S"});
+
+    const QString entry = wine({"wine", "reg", "query", key});
+    for (const QString &value : QStringList{"DisplayName    REG_SZ    Mirbel", "DisplayVersion    REG_SZ    " + m_version,
+                                             "Publisher    REG_SZ    ", "DisplayIcon    REG_SZ    ", "EstimatedSize    REG_DWORD",
+                                             "UninstallString    REG_SZ    ", "QuietUninstallString    REG_SZ    "})
+        QVERIFY2(entry.contains(value), qPrintable(entry));
+    const QString folder = QRegularExpression(R"(InstallLocation\s+REG_SZ\s+(\S.*\S))").match(entry).captured(1);
+    QVERIFY(folder.endsWith(R"(\AppData\Local\Programs\Mirbel)"));
+    const QString user = folder.section('\\', 2, 2);
+    const QString home = prefix + "/drive_c/users/" + user;
+    const QString shortcut = home + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Mirbel.lnk";
+    QVERIFY(QFileInfo::exists(shortcut));
+
+    m_mirbel = m_session.launch("wine", {folder + R"(\mirbel.exe)"}, m_wine);
+    const QString main = m_session.windowNamed("Mirbel");
+    QVERIFY(!main.isEmpty());
+    m_session.key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
+
+    // The uninstaller runs from a copy of itself, which it waits for no more.
+    wine({"wine", folder + R"(\uninstall.exe)", "/S"});
+    const QString programs = home + "/AppData/Local/Programs";
+    QVERIFY(XSession::eventually([&] { return !QFileInfo::exists(programs + "/Mirbel"); }));
+    QVERIFY(!QFileInfo::exists(shortcut));
+    QVERIFY(!wine({"wine", "reg", "query", key}).contains("Mirbel"));
+}
+
+QTEST_MAIN(TestWine)
+#include "tst_wine.moc"
