@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "DesktopPlacement.h"
+#include "FormFaces.h"
 #include "Unit2.h"
 
 #include "dice/RollCell.h"
@@ -15,9 +16,7 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
 {
-    // Where the forms' face is missing, a face with its metrics stands in, so
-    // that totals still fit the result box.
-    QFont::insertSubstitutions("Liberation Sans", {"Arimo", "Nimbus Sans", "Arial"});
+    UseFormFaces();
     ui.setupUi(this);
     // What a form description cannot hold: a fixed size and no maximize button.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
