@@ -41,12 +41,11 @@ int main(int, char **)
     // names the same class, so the running window joins its entry and icon.
     QApplication::setApplicationName(MIRBEL_APP_ID);
     QGuiApplication::setDesktopFileName(MIRBEL_APP_ID);
-    QApplication::setWindowIcon(WindowIcon());
     ApplicationAccessible::install();
     InstallQtTranslation(application);
 
     MirbelWindows windows;
-    windows.show();
+    windows.show(WindowIcon());
     application.exec();
     return 0;
 }

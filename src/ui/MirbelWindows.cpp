@@ -2,6 +2,7 @@
 
 #include "DesktopPlacement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -56,11 +57,15 @@ MirbelWindows::~MirbelWindows()
 // that shows it. Its native window, and the question for its frame, wait
 // until the main window's first frame is out: they take longer than the
 // window manager takes to map the main window.
-void MirbelWindows::show()
+void MirbelWindows::show(const QIcon &icon)
 {
     ShowCentredFirstTime(m_form1);
     createHelp();
-    new AfterFirstFrame(m_form1, [this] { AskFrameInAdvance(help()); });
+    new AfterFirstFrame(m_form1, [this, icon] {
+        if (!icon.isNull())
+            QApplication::setWindowIcon(icon);
+        AskFrameInAdvance(help());
+    });
 }
 
 TForm2 &MirbelWindows::help()

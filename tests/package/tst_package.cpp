@@ -189,7 +189,12 @@ void TestPackage::installedProgramJoinsItsEntry()
     QVERIFY(entry.readAll().contains("\nStartupWMClass=" APP_ID "\n"));
     const QString windowClass = session.run("xprop", {"-id", window, "WM_CLASS"});
     QVERIFY2(windowClass.contains(", \"" APP_ID "\""), qPrintable(windowClass));
-    const QString icon = session.run("xprop", {"-len", "1000000", "-id", window, "_NET_WM_ICON"});
+    // Given once the first frame is out.
+    QString icon;
+    QVERIFY(XSession::eventually([&] {
+        icon = session.run("xprop", {"-len", "1000000", "-id", window, "_NET_WM_ICON"});
+        return icon.contains("Icon (");
+    }));
     for (const char *size : {"16 x 16", "22 x 22", "24 x 24", "32 x 32", "48 x 48", "64 x 64", "128 x 128"})
         QVERIFY2(icon.contains(QString("Icon (%1)").arg(size)), size);
 
