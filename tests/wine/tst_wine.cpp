@@ -28,7 +28,8 @@ private slots:
 
 private:
     QString makePrefix();
-    QString wine(const QStringList &arguments, int timeoutMs = 60000) const;
+    // Runs one of Wine's commands in the current prefix; returns what it printed.
+    QString inPrefix(const QStringList &command) const;
     void startPortable();
     bool endsWithExitCodeZero();
     // The client area below the menu bar, where the layout's figures count
@@ -70,7 +71,8 @@ void TestWine::cleanup()
         m_mirbel->waitForFinished(5000);
     }
     m_mirbel.reset();
-    wine({"wineserver", "--kill"});
+    if (!m_wine.isEmpty())
+        inPrefix({"wineserver", "--kill"});
 }
 
 QString TestWine::makePrefix()
@@ -79,18 +81,18 @@ QString TestWine::makePrefix()
     m_wine = m_session.environment();
     m_wine.insert("WINEPREFIX", m_work.filePath(QString("prefix-%1").arg(++made)));
     m_wine.insert("WINEDEBUG", "-all");
-    wine({"wineboot", "--init"});
-    wine({"wine", "reg", "add", R"(HKCU\Software\Wine\X11 Driver)", "/v", "Decorated", "/d", "N", "/f"});
-    wine({"wineserver", "--wait"});
+    inPrefix({"wineboot", "--init"});
+    inPrefix({"wine", "reg", "add", R"(HKCU\Software\Wine\X11 Driver)", "/v", "Decorated", "/d", "N", "/f"});
+    inPrefix({"wineserver", "--wait"});
     return m_wine.value("WINEPREFIX");
 }
 
-QString TestWine::wine(const QStringList &arguments, int timeoutMs) const
+QString TestWine::inPrefix(const QStringList &command) const
 {
     QProcess process;
-    process.setProcessEnvironment(m_wine.isEmpty() ? m_session.environment() : m_wine);
-    process.start(arguments.front(), arguments.mid(1));
-    process.waitForFinished(timeoutMs);
+    process.setProcessEnvironment(m_wine);
+    process.start(command.front(), command.mid(1));
+    process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -237,9 +239,9 @@ void TestWine::installerInstallsAndUninstallsEverything()
 {
     const QString prefix = makePrefix();
     const QString key = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirbel)";
-    wine({"wine", QDir(m_build).filePath("mirbel-" + m_version + "-setup.exe"), "/S"});
+    inPrefix({"wine", QDir(m_build).filePath("mirbel-" + m_version + "-setup.exe"), "/S"});
 
-    const QString entry = wine({"wine", "reg", "query", key});
+    const QString entry = inPrefix({"wine", "reg", "query", key});
     for (const QString &value : QStringList{"DisplayName    REG_SZ    Mirbel", "DisplayVersion    REG_SZ    " + m_version,
                                              "Publisher    REG_SZ    ", "DisplayIcon    REG_SZ    ", "EstimatedSize    REG_DWORD",
                                              "UninstallString    REG_SZ    ", "QuietUninstallString    REG_SZ    "})
@@ -258,11 +260,11 @@ void TestWine::installerInstallsAndUninstallsEverything()
     QVERIFY(endsWithExitCodeZero());
 
     // The uninstaller runs from a copy of itself, which it waits for no more.
-    wine({"wine", folder + R"(\uninstall.exe)", "/S"});
+    inPrefix({"wine", folder + R"(\uninstall.exe)", "/S"});
     const QString programs = home + "/AppData/Local/Programs";
     QVERIFY(XSession::eventually([&] { return !QFileInfo::exists(programs + "/Mirbel"); }));
     QVERIFY(!QFileInfo::exists(shortcut));
-    QVERIFY(!wine({"wine", "reg", "query", key}).contains("Mirbel"));
+    QVERIFY(!inPrefix({"wine", "reg", "query", key}).contains("Mirbel"));
 }
 
 QTEST_MAIN(TestWine)
