@@ -54,9 +54,9 @@ MirbelWindows::~MirbelWindows()
 
 // The help window is built while the window manager frames the main window
 // (or tells its frame), so that it exists before any input can reach the menu
-// that shows it. Its native window, and the question for its frame, wait
-// until the main window's first frame is out: they take longer than the
-// window manager takes to map the main window.
+// that shows it. Its native window, the question for its frame and the
+// windows' icon wait until the main window's first frame is out: they take
+// longer than the window manager takes to map the main window.
 void MirbelWindows::show(const QIcon &icon)
 {
     ShowCentredFirstTime(m_form1);
