@@ -18,3 +18,14 @@ source_date_epoch() {
 mirbel_version() {
   sed -n 's/^project(mirbel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 }
+
+# Copies the tree's files, without its build output, into the folder $1.
+copy_tree() {
+  mkdir -p "$1"
+  if in_git_clone; then
+    # The files of the work tree that git does not ignore.
+    git ls-files -z --cached --others --exclude-standard | tar --null --files-from=- --create --file=- | tar --extract --file=- --directory="$1"
+  else
+    tar --create --exclude=./build --file=- . | tar --extract --file=- --directory="$1"
+  fi
+}
