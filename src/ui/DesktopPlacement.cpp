@@ -51,6 +51,15 @@ QString FrameKey(const QWidget &window, const DesktopWindow &desktop)
     return desktop.managerName() + '/' + window.metaObject()->className();
 }
 
+// The frame this manager gave the window in an earlier run. An empty one,
+// which a manager still starting may have told, is none: the frame must be
+// asked for again.
+std::optional<QMargins> RememberedFrameOf(const QWidget &window, const DesktopWindow &desktop)
+{
+    const auto remembered = RememberedFrame(FrameKey(window, desktop));
+    return remembered && !remembered->isNull() ? remembered : std::nullopt;
+}
+
 // Once the window is framed, the frame it was given is kept for later runs:
 // managers that never tell a frame before mapping give the same one again.
 void RememberFrameWhenFramed(QWidget &window)
@@ -76,8 +85,7 @@ std::optional<QMargins> KnownFrame(QWidget &window)
     if (const auto told = desktop.frameExtents(); told && !told->isNull())
         return told;
     RememberFrameWhenFramed(window);
-    const auto remembered = RememberedFrame(FrameKey(window, desktop));
-    return remembered && !remembered->isNull() ? remembered : std::nullopt;
+    return RememberedFrameOf(window, desktop);
 }
 
 void ShowCentred(QWidget &window, QSize clientSize, const std::optional<QMargins> &frame)
@@ -144,7 +152,7 @@ void AskFrameInAdvance(QWidget &window)
     // A manager gives a window the frame it gave it before; asking would only
     // make it work out that frame just as it is to map the window.
     const DesktopWindow desktop(*window.windowHandle());
-    if (desktop.framedByWindowManager() && !RememberedFrame(FrameKey(window, desktop)))
+    if (desktop.framedByWindowManager() && !RememberedFrameOf(window, desktop))
         desktop.askFrameExtents();
 }
 

@@ -27,6 +27,7 @@ private:
     bool startMirbel();
     void toggleHelp();
     void verifyMinimizedAlone(const QString &help, const QRect &helpFirst);
+    void forgetFrames() const;
     QPoint formulaCorner(const QString &window) const;
     static QString placesText(const QList<QRect> &places);
 
@@ -173,6 +174,31 @@ void TestDesktops::behavesAlike()
     QVERIFY(m_mirbel->waitForFinished(5000));
     QCOMPARE(m_mirbel->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_mirbel->exitCode(), 0);
+
+    // An empty frame kept from a manager still starting counts as none: the
+    // window is placed as on a first run, at once.
+    forgetFrames();
+    m_mirbel = m_session->launch(MIRBEL_EXECUTABLE);
+    const QList<QRect> againPlaces = m_session->placesFromFirstView("Mirbel", 1000);
+    QVERIFY2(againPlaces.size() == 1, qPrintable(placesText(againPlaces)));
+    m_main = m_session->windowNamed("Mirbel");
+    QVERIFY(!m_main.isEmpty());
+    if (QStringList{"kwin", "fluxbox"}.contains(QTest::currentDataTag()))
+        QVERIFY((m_session->outerGeometry(m_main).topLeft() - mainFirst).manhattanLength() <= 1);
+    else
+        QCOMPARE(m_session->outerGeometry(m_main).topLeft(), mainFirst);
+}
+
+// Makes every frame the program keeps an empty one.
+void TestDesktops::forgetFrames() const
+{
+    QFile frames(m_session->environment().value("HOME") + "/.cache/" MIRBEL_APP_ID "/frames");
+    QVERIFY(frames.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(frames.readAll());
+    frames.close();
+    QVERIFY(kept.contains('\t'));
+    QVERIFY(frames.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    frames.write(QString(kept).replace(QRegularExpression("\t[^\n]*"), "\t0 0 0 0").toUtf8());
 }
 
 void TestDesktops::verifyMinimizedAlone(const QString &help, const QRect &helpFirst)
