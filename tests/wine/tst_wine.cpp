@@ -37,7 +37,7 @@ private:
     // and the bottom.
     QPoint layoutOrigin(const QString &window) const;
     void click(const QString &window, QPoint inLayout) const;
-    QString read(QRect area, const QStringList &options) const;
+    QString read(QRect area, const QStringList &preparation, const QStringList &options) const;
     int total(const QString &window) const;
     void checkCentred(const QString &window, int clientWidth) const;
 
@@ -124,26 +124,39 @@ void TestWine::click(const QString &window, QPoint inLayout) const
     QTest::qWait(300);
 }
 
-// Text read off the screen by OCR, from a picture enlarged and made black
-// and white for it.
-QString TestWine::read(QRect area, const QStringList &options) const
+// Text read off the screen by OCR, from a picture that ImageMagick prepares
+// for it (enlarged, for one).
+QString TestWine::read(QRect area, const QStringList &preparation, const QStringList &options) const
 {
     const QString picture = m_work.filePath("screen.png");
     m_session.screenshot(area, picture);
-    m_session.run("convert", {picture, "-colorspace", "gray", "-resize", "400%", "-threshold", "60%", picture});
+    m_session.run("convert", QStringList{picture} + preparation + QStringList{picture});
     QProcess tesseract;
     tesseract.start("tesseract", QStringList{picture, "stdout"} + options);
     tesseract.waitForFinished(30000);
     return QString::fromUtf8(tesseract.readAllStandardOutput()).simplified();
 }
 
-// The result box, read from either of its two places.
+// The result box, read from either of its two places. OCR now and then
+// drops or mistakes a digit, so the box is read from three differently
+// prepared pictures and a number two of them agree on is taken.
 int TestWine::total(const QString &window) const
 {
     const QRect box(layoutOrigin(window) + QPoint(214, 358), QSize(92, 40));
-    bool number = false;
-    const int value = read(box, {"--psm", "7", "-c", "tessedit_char_whitelist=-0123456789"}).toInt(&number);
-    return number ? value : -1000;
+    const QList<QStringList> preparations{{"-colorspace", "gray", "-resize", "400%", "-threshold", "60%"},
+                                          {"-colorspace", "gray", "-resize", "300%"},
+                                          {"-filter", "point", "-resize", "300%"}};
+    QList<int> readings;
+    for (const QStringList &preparation : preparations) {
+        bool number = false;
+        const int value = read(box, preparation, {"--psm", "7", "-c", "tessedit_char_whitelist=-0123456789"}).toInt(&number);
+        if (number && readings.contains(value))
+            return value;
+        if (number)
+            readings << value;
+    }
+    qWarning() << "the result box read as" << readings;
+    return -1000;
 }
 
 // Horizontally exact. Qt leaves out of the frame the resize border that
@@ -196,7 +209,8 @@ void TestWine::portableProgram()
     QVERIFY(!help.isEmpty());
     checkCentred(help, 438);
     QVERIFY(m_session.netState(help).join(' ').contains("_NET_WM_STATE_SKIP_TASKBAR"));
-    const QString text = read(m_session.clientGeometry(help), {"-l", "ces", "--psm", "6"});
+    const QString text = read(m_session.clientGeometry(help), {"-colorspace", "gray", "-resize", "400%", "-threshold", "60%"},
+                              {"-l", "ces", "--psm", "6"});
     // Most words of the first lines, as far as OCR gets them right.
     const QStringList expected = QString("Účelem programu je umožnit rychle házet kostkami. Hlavní částí programu je "
                                          "tabulka s deseti řádky a sedmii sloupci. Sloupce odpovídají jednotlivým "
