@@ -56,7 +56,7 @@ QString FrameKey(const QWidget &window, const DesktopWindow &desktop)
 // asked for again.
 std::optional<QMargins> RememberedFrameOf(const QWidget &window, const DesktopWindow &desktop)
 {
-    const auto remembered = RememberedFrame(FrameKey(window, desktop));
+    const auto remembered = FrameMemory::ofThisUser().frame(FrameKey(window, desktop));
     return remembered && !remembered->isNull() ? remembered : std::nullopt;
 }
 
@@ -68,7 +68,7 @@ void RememberFrameWhenFramed(QWidget &window)
     desktop.whenManaged([&window, key = FrameKey(window, desktop)] {
         DesktopWindow(*window.windowHandle()).whenFrameKnown([&window, key] {
             if (const auto frame = DesktopWindow(*window.windowHandle()).frameExtents())
-                RememberFrame(key, *frame);
+                FrameMemory::ofThisUser().remember(key, *frame);
         });
     });
 }

@@ -3,27 +3,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 
-QString MemoryPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/frames";
-}
+// Every manager's frames for both windows take a few hundred bytes. A larger
+// file was not written by this program: it is taken as absent, and replaced
+// at the next write, rather than read at every start.
+constexpr qint64 LargestMemory = 4096;
 
 // One line a window: the key, a tab, and the frame's left, top, right and
 // bottom. A line that does not read so is left out, as if never kept.
-QMap<QString, QMargins> ReadFrames()
+QMap<QString, QMargins> ParseFrames(const QByteArray &content)
 {
     QMap<QString, QMargins> frames;
-    QFile file(MemoryPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return frames;
-    while (!file.atEnd()) {
-        const QStringList fields = QString::fromUtf8(file.readLine()).trimmed().split('\t');
+    for (const QByteArray &line : content.split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).trimmed().split('\t');
         const QStringList sides = fields.value(1).split(' ');
         if (fields.size() != 2 || sides.size() != 4)
             continue;
@@ -40,26 +36,56 @@ QMap<QString, QMargins> ReadFrames()
     return frames;
 }
 
-} // namespace
-
-std::optional<QMargins> RememberedFrame(const QString &key)
+QMap<QString, QMargins> ReadFrames(const QString &path)
 {
-    const QMap<QString, QMargins> frames = ReadFrames();
-    const auto found = frames.constFind(key);
-    return found == frames.cend() ? std::nullopt : std::optional(*found);
+    // Anything but a regular file (a pipe would hold the start up) is no memory.
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.read(LargestMemory + 1);
+    return content.size() > LargestMemory ? QMap<QString, QMargins>() : ParseFrames(content);
 }
 
-void RememberFrame(const QString &key, QMargins frame)
+} // namespace
+
+FrameMemory::FrameMemory(const QString &path)
+    : m_path(path)
+    , m_frames(ReadFrames(path))
 {
-    QMap<QString, QMargins> frames = ReadFrames();
-    if (frames.value(key, QMargins(-1, -1, -1, -1)) == frame)
+}
+
+FrameMemory &FrameMemory::ofThisUser()
+{
+    static FrameMemory memory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/frames");
+    return memory;
+}
+
+std::optional<QMargins> FrameMemory::frame(const QString &key) const
+{
+    const auto found = m_frames.constFind(key);
+    return found == m_frames.cend() ? std::nullopt : std::optional(*found);
+}
+
+void FrameMemory::remember(const QString &key, QMargins frame)
+{
+    if (this->frame(key) == frame)
         return;
-    frames.insert(key, frame);
-    QDir().mkpath(QFileInfo(MemoryPath()).path());
-    QSaveFile file(MemoryPath());
+    m_frames.insert(key, frame);
+    write();
+}
+
+void FrameMemory::write() const
+{
+    QDir().mkpath(QFileInfo(m_path).path());
+    // The new file takes the place of a link, never of the file it points to.
+    if (QFileInfo(m_path).isSymLink())
+        QFile::remove(m_path);
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
-    for (auto it = frames.cbegin(); it != frames.cend(); ++it)
+    for (auto it = m_frames.cbegin(); it != m_frames.cend(); ++it)
         file.write(QString("%1\t%2 %3 %4 %5\n")
                        .arg(it.key())
                        .arg(it->left())

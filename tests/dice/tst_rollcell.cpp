@@ -1,11 +1,11 @@
 #include "dice/ParseInteger.h"
 #include "dice/RollCell.h"
-#include "dice/RollTable.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace dice;
@@ -63,8 +63,9 @@ void TestRollCell::totalsStayInRange_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("customSides");
     QTest::addColumn<int>("sides");
-    for (int column = 1; column <= 6; ++column) {
-        const int sides = DieSize(column);
+    // Stated here rather than read from the table under test.
+    const std::pair<int, int> dice[] = {{1, 4}, {2, 6}, {3, 8}, {4, 10}, {5, 20}, {6, 100}};
+    for (const auto &[column, sides] : dice) {
         QTest::addRow("1k%d", sides) << column << 1 << 12 << sides;
         QTest::addRow("10k%d", sides) << column << 10 << 12 << sides;
     }
@@ -91,7 +92,9 @@ void TestRollCell::totalsStayInRange()
     }
     if (row == 1) {
         // One die: every face turns up, the lowest and the highest included.
-        QCOMPARE(int(seen.size()), std::min(sides, 20000));
+        QCOMPARE(int(seen.size()), sides);
+        QCOMPARE(*seen.begin(), 1);
+        QCOMPARE(*seen.rbegin(), sides);
     }
 }
 

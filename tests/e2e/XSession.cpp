@@ -140,6 +140,14 @@ void XSession::spawn(const QString &program, const QStringList &arguments)
     m_processes.push_back(std::move(process));
 }
 
+void XSession::useHome(QProcessEnvironment &environment, const QString &home)
+{
+    environment.insert("HOME", home);
+    environment.insert("XDG_RUNTIME_DIR", home);
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        environment.remove(name);
+}
+
 bool XSession::start(QSize screen, const QStringList &windowManager)
 {
     m_screen = screen;
@@ -157,10 +165,7 @@ bool XSession::start(QSize screen, const QStringList &windowManager)
     m_processes.push_back(std::move(server));
     m_environment.insert("DISPLAY", display);
     m_environment.remove("QT_QPA_PLATFORM");
-    m_environment.insert("HOME", m_home.path());
-    m_environment.insert("XDG_RUNTIME_DIR", m_home.path());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        m_environment.remove(name);
+    useHome(m_environment, m_home.path());
 
     // A desktop session has a session bus; without one every Qt start waits for it.
     const QString bus = run("dbus-launch", {"--sh-syntax"});

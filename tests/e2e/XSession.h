@@ -38,6 +38,10 @@ public:
     QSize screen() const { return m_screen; }
     QProcessEnvironment environment() const { return m_environment; }
 
+    // Makes a program run in the environment keep its files in home (a
+    // private folder, as XDG_RUNTIME_DIR must be), not in the user's.
+    static void useHome(QProcessEnvironment &environment, const QString &home);
+
     // Runs a tool on the session's display and returns what it printed.
     QString run(const QString &program, const QStringList &arguments) const;
     // Starts a program on the session's display, in its environment with these

@@ -237,7 +237,7 @@ void TestDesktops::waylandSession()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    XSession::useHome(environment, runtime.path());
     const QString log = runtime.filePath("weston.log");
     QStringList arguments{"--backend=headless-backend.so", "--socket=wayland-mirbel", "--log=" + log};
     if (xwayland)

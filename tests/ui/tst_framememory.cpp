@@ -1,42 +1,71 @@
 #include "FrameMemory.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
-// Frames kept for later runs come back as they were kept; a cache file that
-// is damaged or written by hand gives no guess rather than a wrong one.
+// Frames kept for later runs come back as they were kept; a file that is
+// damaged, written by hand or not the program's own gives no guess rather
+// than a wrong one, and writing never reaches past the memory's own file.
 class TestFrameMemory : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void keptPerWindow();
+    void keptPerWindowForLaterRuns();
     void damagedLinesGiveNoFrame_data();
     void damagedLinesGiveNoFrame();
+    void oversizedFileIsNoneAndReplaced_data();
+    void oversizedFileIsNoneAndReplaced();
+    void linkIsReplacedNotWrittenThrough_data();
+    void linkIsReplacedNotWrittenThrough();
 
 private:
-    static QString path() { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/frames"; }
+    QString path() const { return m_folder->filePath("frames"); }
+    void writeFile(const QString &name, const QByteArray &content) const;
+    QByteArray readFile(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void TestFrameMemory::init()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(path());
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
 }
 
-void TestFrameMemory::keptPerWindow()
+void TestFrameMemory::writeFile(const QString &name, const QByteArray &content) const
 {
-    QCOMPARE(RememberedFrame("KWin/TForm1"), std::nullopt);
-    RememberFrame("KWin/TForm1", QMargins(0, 41, 0, 0));
-    RememberFrame("Fluxbox/TForm2", QMargins(1, 20, 1, 4));
-    RememberFrame("KWin/TForm1", QMargins(2, 30, 2, 2));
-    QCOMPARE(RememberedFrame("KWin/TForm1"), QMargins(2, 30, 2, 2));
-    QCOMPARE(RememberedFrame("Fluxbox/TForm2"), QMargins(1, 20, 1, 4));
-    QCOMPARE(RememberedFrame("Fluxbox/TForm1"), std::nullopt);
+    QFile file(m_folder->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray TestFrameMemory::readFile(const QString &name) const
+{
+    QFile file(m_folder->filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no such file)");
+}
+
+void TestFrameMemory::keptPerWindowForLaterRuns()
+{
+    FrameMemory run(path());
+    QCOMPARE(run.frame("KWin/TForm1"), std::nullopt);
+    run.remember("KWin/TForm1", QMargins(0, 41, 0, 0));
+    run.remember("Fluxbox/TForm2", QMargins(1, 20, 1, 4));
+    run.remember("KWin/TForm1", QMargins(2, 30, 2, 2));
+    QCOMPARE(run.frame("KWin/TForm1"), QMargins(2, 30, 2, 2));
+
+    const FrameMemory later(path());
+    QCOMPARE(later.frame("KWin/TForm1"), QMargins(2, 30, 2, 2));
+    QCOMPARE(later.frame("Fluxbox/TForm2"), QMargins(1, 20, 1, 4));
+    QCOMPARE(later.frame("Fluxbox/TForm1"), std::nullopt);
+
+    // Read once: what happens to the file meanwhile is seen by the next run.
+    writeFile("frames", "KWin/TForm1\t9 9 9 9\n");
+    QCOMPARE(later.frame("KWin/TForm1"), QMargins(2, 30, 2, 2));
 }
 
 void TestFrameMemory::damagedLinesGiveNoFrame_data()
@@ -53,13 +82,53 @@ void TestFrameMemory::damagedLinesGiveNoFrame_data()
 void TestFrameMemory::damagedLinesGiveNoFrame()
 {
     QFETCH(QByteArray, line);
-    QDir().mkpath(QFileInfo(path()).path());
-    QFile file(path());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Fluxbox/TForm2\t1 20 1 4\n" + line);
-    file.close();
-    QCOMPARE(RememberedFrame("KWin/TForm1"), std::nullopt);
-    QCOMPARE(RememberedFrame("Fluxbox/TForm2"), QMargins(1, 20, 1, 4));
+    writeFile("frames", "Fluxbox/TForm2\t1 20 1 4\n" + line);
+    const FrameMemory memory(path());
+    QCOMPARE(memory.frame("KWin/TForm1"), std::nullopt);
+    QCOMPARE(memory.frame("Fluxbox/TForm2"), QMargins(1, 20, 1, 4));
+}
+
+void TestFrameMemory::oversizedFileIsNoneAndReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray line = "Fluxbox/TForm2\t1 20 1 4\n";
+    QTest::newRow("one valid line repeated") << line.repeated(200);
+    QTest::newRow("a valid line, then no newline") << line + QByteArray(5000, 'x');
+    QTest::newRow("distinct keys") << [&] {
+        QByteArray keys = line;
+        for (int i = 0; i < 300; ++i)
+            keys += "Manager" + QByteArray::number(i) + "/TForm1\t1 20 1 1\n";
+        return keys;
+    }();
+}
+
+void TestFrameMemory::oversizedFileIsNoneAndReplaced()
+{
+    QFETCH(QByteArray, content);
+    writeFile("frames", content);
+    FrameMemory memory(path());
+    QCOMPARE(memory.frame("Fluxbox/TForm2"), std::nullopt);
+    memory.remember("KWin/TForm1", QMargins(0, 41, 0, 0));
+    QCOMPARE(readFile("frames"), QByteArray("KWin/TForm1\t0 41 0 0\n"));
+}
+
+void TestFrameMemory::linkIsReplacedNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("to another file") << true;
+    QTest::newRow("dangling") << false;
+}
+
+void TestFrameMemory::linkIsReplacedNotWrittenThrough()
+{
+    QFETCH(bool, targetExists);
+    if (targetExists)
+        writeFile("other", "someone else's\n");
+    QVERIFY(QFile::link(m_folder->filePath("other"), path()));
+    FrameMemory(path()).remember("KWin/TForm1", QMargins(0, 41, 0, 0));
+    QCOMPARE(readFile("other"), targetExists ? QByteArray("someone else's\n") : QByteArray("(no such file)"));
+    QVERIFY(!QFileInfo(path()).isSymLink());
+    QCOMPARE(FrameMemory(path()).frame("KWin/TForm1"), QMargins(0, 41, 0, 0));
 }
 
 QTEST_GUILESS_MAIN(TestFrameMemory)
