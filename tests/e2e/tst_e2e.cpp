@@ -1,6 +1,8 @@
 #include "XSession.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
     void commandLineHasNoEffect();
     void screenReaderRolls();
     void darkThemeThroughGtk();
+    void frameMemoryMisusedOrStale();
     void startWithoutADisplay_data();
     void startWithoutADisplay();
 
@@ -30,6 +33,7 @@ private:
     int menuHeight(const QString &mainWindow) const { return m_session.clientGeometry(mainWindow).height() - 454; }
     QPoint cellMiddle(const QString &mainWindow, int col, int row) const;
     void verifyCentred(const QString &window) const;
+    QString framesPath() const;
 
     XSession m_session;
     std::unique_ptr<QProcess> m_mirbel;
@@ -220,6 +224,62 @@ void TestEndToEnd::darkThemeThroughGtk()
 
     m_session.key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
+}
+
+QString TestEndToEnd::framesPath() const
+{
+    return m_session.environment().value("HOME") + "/.cache/" MIRBEL_APP_ID "/frames";
+}
+
+// The frames kept in the user's cache: a huge file, a link and a stale frame
+// each still give a window placed by the frame openbox draws, at the latest
+// on the next start, and nothing outside the file is written.
+void TestEndToEnd::frameMemoryMisusedOrStale()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(framesPath()).path()));
+    auto write = [](const QString &path, const QByteArray &content) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(content), content.size());
+    };
+    auto startCentredAndClose = [&] {
+        const QString main = startMirbel();
+        QVERIFY2(!main.isEmpty(), "no window titled Mirbel appeared");
+        verifyCentred(main);
+        m_session.key(main, "alt+F4");
+        QVERIFY(endsWithExitCodeZero());
+    };
+
+    write(framesPath(), QByteArray("Openbox/TForm1\t5 60 5 5\n").repeated(200 * 1024 * 1024 / 23));
+    startCentredAndClose();
+    QVERIFY2(QFileInfo(framesPath()).size() < 4096, "the huge file was kept");
+
+    const QString other = QFileInfo(framesPath()).path() + "/other";
+    write(other, "someone else's\n");
+    QFile::remove(framesPath());
+    QVERIFY(QFile::link(other, framesPath()));
+    startCentredAndClose();
+    QFile written(other);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("someone else's\n"));
+    QVERIFY(!QFileInfo(framesPath()).isSymLink());
+
+    // A frame kept under another theme places the first start wrong and is
+    // corrected for the next.
+    QFile kept(framesPath());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QByteArray drawn = kept.readAll();
+    kept.close();
+    QVERIFY2(drawn.contains("Openbox/TForm1\t"), drawn.constData());
+    write(framesPath(), "Openbox/TForm1\t5 60 5 5\n");
+    const QString main = startMirbel();
+    QVERIFY(!main.isEmpty());
+    m_session.key(main, "alt+F4");
+    QVERIFY(endsWithExitCodeZero());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), drawn);
+    kept.close();
+    startCentredAndClose();
 }
 
 void TestEndToEnd::startWithoutADisplay_data()
