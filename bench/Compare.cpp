@@ -2,17 +2,21 @@
 // offscreen and under Xvfb with each common window manager and a session bus,
 // and prints the medians, the ratios and their spread.
 // Usage: bench_compare MIRBEL REFERENCE PROBE_LIBRARY [RUNS [MEASURE...] [MANAGER...]]
-// The measures are startup, help, rolls and memory, the managers those of
+// The measures are startup, nomemory, hugememory, help, rolls and memory, the managers those of
 // XSession::commonWindowManagers; without names, all of them. RUNS is 20 unless given.
 #include "XSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -56,15 +60,31 @@ struct Runs {
     std::vector<Findings> mirbel, reference;
 };
 
-Runs Interleaved(const QStringList &programs, const QString &mode, int runs, const QProcessEnvironment &environment)
+Runs Interleaved(const QStringList &programs, const QString &mode, int runs, const QProcessEnvironment &environment,
+                 const std::function<void()> &beforeEach = [] {})
 {
     Runs all;
     for (int run = 0; run < runs; ++run) {
         const int first = run % 2;
-        for (int i : {first, 1 - first})
+        for (int i : {first, 1 - first}) {
+            beforeEach();
             (i == 0 ? all.mirbel : all.reference).push_back(RunOnce(programs[i], mode, environment));
+        }
     }
     return all;
+}
+
+// A frame memory of 200 MB in the cache, which Mirbel ignores and replaces:
+// written anew before each run.
+void WriteHugeFrameMemory(const QProcessEnvironment &environment)
+{
+    const QString path = environment.value("HOME") + "/.cache/cz.mirbel.Mirbel/frames";
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const QByteArray block = QByteArray("Openbox/TForm1\t5 60 5 5\n").repeated(1 << 16);
+    while (file.size() < 200 * 1024 * 1024)
+        file.write(block);
 }
 
 void Print(const QString &platform, const char *what, const char *unit, const Runs &runs, const QString &finding)
@@ -89,6 +109,18 @@ void Compare(const QString &platform, const QStringList &programs, int runs, con
     if (measures.contains("startup"))
         Print(platform, "start-up to first frame", "ms", Interleaved(programs, "startup", runs, environment),
               "startup-ms");
+    // Without a frame memory, as on the first run under a manager, and with
+    // one that is ignored, which should cost no more.
+    const QString frames = environment.value("HOME") + "/.cache/cz.mirbel.Mirbel/frames";
+    if (measures.contains("nomemory"))
+        Print(platform, "start-up to first frame, no frame memory", "ms",
+              Interleaved(programs, "startup", runs, environment, [&] { QFile::remove(frames); }), "startup-ms");
+    if (measures.contains("hugememory")) {
+        Print(platform, "start-up to first frame, 200 MB frame memory", "ms",
+              Interleaved(programs, "startup", runs, environment, [&] { WriteHugeFrameMemory(environment); }),
+              "startup-ms");
+        QFile::remove(frames);
+    }
     if (measures.contains("help"))
         Print(platform, "help command to the help window's first frame", "ms",
               Interleaved(programs, "help", runs, environment), "help-shown-ms");
@@ -108,7 +140,7 @@ void Compare(const QString &platform, const QStringList &programs, int runs, con
     }
 }
 
-const QStringList AllMeasures{"startup", "help", "rolls", "memory"};
+const QStringList AllMeasures{"startup", "nomemory", "hugememory", "help", "rolls", "memory"};
 
 QStringList Only(const QStringList &measures, const QStringList &these)
 {
@@ -166,7 +198,7 @@ int main(int argc, char *argv[])
         for (const QString &program : programs)
             RunOnce(program, "settle", xvfb);
         Compare(manager.name, programs, runs,
-                Only(measures, first ? AllMeasures : QStringList{"startup", "help"}),
+                Only(measures, first ? AllMeasures : QStringList{"startup", "nomemory", "hugememory", "help"}),
                 xvfb);
     }
     return 0;

@@ -2,7 +2,21 @@
 # the tree's top): a git clone, or an unpacked release without git.
 
 in_git_clone() {
-  [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]
+  # git gives the top level as a physical path; so must the comparison.
+  [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]
+}
+
+# Ends the script $1 with one line if the output folder $2 is the tree or
+# holds it: what is staged and moved there must never take the tree's place.
+refuse_output_holding_tree() {
+  local out tree
+  out=$(cd "$2" && pwd -P)
+  tree=$(pwd -P)
+  case "$tree/" in
+    "${out%/}/"*)
+      echo "$1: the output folder $2 is the source tree or holds it; name another" >&2
+      exit 2 ;;
+  esac
 }
 
 # The time the tree's files are given: the last commit's, or without git the
