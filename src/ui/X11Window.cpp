@@ -130,19 +130,75 @@ bool IsManaged(xcb_window_t window)
 
 constexpr uint32_t CentreGravity = 5, StaticGravity = 10;
 
-// The gravity, and whether the position is the user's (as Qt says) or the
-// program's: kwin first maps a window placed by the user with centre gravity
-// at the origin and moves it after, where it maps the program's at once.
-void SetPlacement(xcb_window_t window, uint32_t gravity, bool usersPosition)
+// The size hints with this gravity, and with the position the user's (as Qt
+// says) or the program's: kwin first maps a window placed by the user with
+// centre gravity at the origin and moves it after, where it maps the
+// program's at once. Qt writes the same hints again as it maps the window.
+std::vector<uint32_t> PlacementHints(xcb_window_t window, uint32_t gravity, bool usersPosition)
 {
     constexpr uint32_t UserPosition = 1 << 0, ProgramPosition = 1 << 2, GravityGiven = 1 << 9, GravityField = 17;
     std::vector<uint32_t> hints = Property(window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
     hints.resize(std::max<size_t>(hints.size(), GravityField + 1));
+    // The position fields, which Qt fills in from the window's place.
+    xcb_connection_t *c = Connection();
+    if (Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        geometry) {
+        hints[1] = uint32_t(geometry->x);
+        hints[2] = uint32_t(geometry->y);
+    }
     hints[0] &= ~(UserPosition | ProgramPosition);
     hints[0] |= GravityGiven | (usersPosition ? UserPosition : ProgramPosition);
     hints[GravityField] = gravity;
+    return hints;
+}
+
+void SetPlacement(xcb_window_t window, uint32_t gravity, bool usersPosition)
+{
+    const std::vector<uint32_t> hints = PlacementHints(window, gravity, usersPosition);
     xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(hints.size()), hints.data());
+}
+
+// Maps the window through show, with the X server grabbed from the moment
+// Qt starts writing the native window's hints until afterMap, whose requests
+// must reach the window manager before the map does, has run. Qt tells the
+// native window it is shown once the widgets' Show handlers have run and its
+// place is set, just before it writes the hints: beforeGrab runs then, and
+// the grab only after it, so that a program stopped in a handler cannot hold
+// up every other client of the display.
+void ShowWithMapGrabbed(QWindow &window, const std::function<void()> &show, const std::function<void()> &beforeGrab,
+                        const std::function<void()> &afterMap)
+{
+    class GrabAtNativeShow : public QObject
+    {
+    public:
+        explicit GrabAtNativeShow(const std::function<void()> &beforeGrab)
+            : m_beforeGrab(beforeGrab)
+        {
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && !grabbed) {
+                m_beforeGrab();
+                xcb_grab_server(Connection());
+                grabbed = true;
+            }
+            return false;
+        }
+        bool grabbed = false;
+
+    private:
+        const std::function<void()> &m_beforeGrab;
+    } grab(beforeGrab);
+    window.installEventFilter(&grab);
+    show();
+    window.removeEventFilter(&grab);
+    if (!grab.grabbed)
+        beforeGrab();
+    afterMap();
+    if (grab.grabbed)
+        xcb_ungrab_server(Connection());
+    xcb_flush(Connection());
 }
 
 } // namespace
@@ -284,11 +340,11 @@ void DesktopWindow::showWithCentreGravity(const std::function<void()> &show) con
     }
     // Qt writes the size hints, gravity included, as it maps the window; the
     // grab keeps the window manager from reading them before they are changed.
-    xcb_grab_server(Connection());
-    show();
-    SetPlacement(m_id, CentreGravity, false);
-    xcb_ungrab_server(Connection());
-    xcb_flush(Connection());
+    std::vector<uint32_t> hints;
+    ShowWithMapGrabbed(*m_window, show, [&] { hints = PlacementHints(m_id, CentreGravity, false); }, [&] {
+        xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, m_id, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(hints.size()), hints.data());
+    });
     // A manager that unmaps a window puts its client area where its gravity
     // says a new frame would keep the old frame's place; Qt would map it there.
     whenManaged([id = m_id] {
@@ -340,22 +396,22 @@ void DesktopWindow::showInState(bool minimized, const std::function<void()> &sho
         return;
     }
     // The window manager reads the start state when the map reaches it; the
-    // grab holds it back until the state is the one wanted.
-    xcb_grab_server(Connection());
-    show();
+    // grab holds it back until the state is the one wanted. Qt writes the
+    // hints it holds as it maps the window, so they are read before.
     constexpr uint32_t StateHint = 1 << 1;
     std::vector<uint32_t> hints = Property(m_id, "WM_HINTS", XCB_ATOM_WM_HINTS);
     hints.resize(std::max<size_t>(hints.size(), 9));
     hints[0] |= StateHint;
     hints[2] = minimized ? IconicState : NormalState;
-    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, m_id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                        uint32_t(hints.size()), hints.data());
-    // Managers that map a window normal whatever its start state minimize it
-    // on the next request, before they have drawn it.
-    if (minimized)
-        SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
-    xcb_ungrab_server(Connection());
-    xcb_flush(Connection());
+    Atom("WM_CHANGE_STATE"); // interned outside the grab
+    ShowWithMapGrabbed(*m_window, show, [] {}, [&] {
+        xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, m_id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            uint32_t(hints.size()), hints.data());
+        // Managers that map a window normal whatever its start state minimize
+        // it on the next request, before they have drawn it.
+        if (minimized)
+            SendToManager(m_id, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
+    });
 }
 
 void DesktopWindow::activate() const

@@ -25,6 +25,8 @@ private slots:
 
 private:
     bool startMirbel();
+    void launchMirbel();
+    void verifyNoHandlerRanGrabbed() const;
     void toggleHelp();
     void verifyMinimizedAlone(const QString &help, const QRect &helpFirst);
     void forgetFrames() const;
@@ -61,9 +63,32 @@ QString TestDesktops::placesText(const QList<QRect> &places)
     return "places from the first view: " + texts.join("; ");
 }
 
+// With the probe that notes whether the windows' Show handlers ran with the
+// X server grabbed; the sanitizers' runtime need not come first.
+void TestDesktops::launchMirbel()
+{
+    QProcessEnvironment probe;
+    probe.insert("LD_PRELOAD", GRAB_PROBE);
+    probe.insert("MIRBEL_GRAB_PROBE", m_session->environment().value("HOME") + "/grab-probe.log");
+    probe.insert("ASAN_OPTIONS", m_session->environment().value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    m_mirbel = m_session->launch(MIRBEL_EXECUTABLE, {}, probe);
+}
+
+// The grab that keeps the manager from reading a window's hints before they
+// are complete spans the map alone: a program stopped in a handler would
+// freeze the whole display.
+void TestDesktops::verifyNoHandlerRanGrabbed() const
+{
+    QFile log(m_session->environment().value("HOME") + "/grab-probe.log");
+    QVERIFY2(log.open(QIODevice::ReadOnly), "the probe noted no Show handler");
+    const QByteArray noted = log.readAll();
+    QVERIFY2(noted.contains("TForm1 free\n") && noted.contains("TForm2 free\n") && !noted.contains("grabbed"),
+             noted.constData());
+}
+
 bool TestDesktops::startMirbel()
 {
-    m_mirbel = m_session->launch(MIRBEL_EXECUTABLE);
+    launchMirbel();
     m_main = m_session->windowNamed("Mirbel");
     return !m_main.isEmpty();
 }
@@ -107,7 +132,7 @@ void TestDesktops::behavesAlike()
 
     // The main window appears where the formula puts it by its real frame,
     // and does not move from the moment it can first be seen.
-    m_mirbel = m_session->launch(MIRBEL_EXECUTABLE);
+    launchMirbel();
     const QList<QRect> mainPlaces = m_session->placesFromFirstView("Mirbel", 1000);
     QVERIFY2(mainPlaces.size() == 1, qPrintable(placesText(mainPlaces)));
     m_main = m_session->windowNamed("Mirbel");
@@ -178,7 +203,7 @@ void TestDesktops::behavesAlike()
     // An empty frame kept from a manager still starting counts as none: the
     // window is placed as on a first run, at once.
     forgetFrames();
-    m_mirbel = m_session->launch(MIRBEL_EXECUTABLE);
+    launchMirbel();
     const QList<QRect> againPlaces = m_session->placesFromFirstView("Mirbel", 1000);
     QVERIFY2(againPlaces.size() == 1, qPrintable(placesText(againPlaces)));
     m_main = m_session->windowNamed("Mirbel");
@@ -187,6 +212,7 @@ void TestDesktops::behavesAlike()
         QVERIFY((m_session->outerGeometry(m_main).topLeft() - mainFirst).manhattanLength() <= 1);
     else
         QCOMPARE(m_session->outerGeometry(m_main).topLeft(), mainFirst);
+    verifyNoHandlerRanGrabbed();
 }
 
 // Makes every frame the program keeps an empty one.
