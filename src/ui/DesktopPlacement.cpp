@@ -162,8 +162,9 @@ void ShowCentredFirstTime(QWidget &window)
         kept->showAsLeft();
         return;
     }
-    new KeptAcrossHide(window);
     AskFrameInAdvance(window);
+    // Made once the native window is, which it asks the desktop about.
+    new KeptAcrossHide(window);
     const QSize clientSize = window.size();
     const DesktopWindow desktop(*window.windowHandle());
     const std::optional<QMargins> frame = KnownFrame(window);

@@ -61,8 +61,8 @@ public:
     // changes.
     bool makeOwnedBy(QWindow &owner) const;
 
-    // Minimized (iconic) as the window manager sees it.
-    bool isMinimized() const;
+    // Maximized, in either direction, as the window manager has it now.
+    bool isMaximized() const;
     // Maps the window through show, starting minimized or not whatever Qt
     // asks for: Qt asks for the state it last set, not the one the window had.
     void showInState(bool minimized, const std::function<void()> &show) const;

@@ -20,29 +20,31 @@ void KeptAcrossHide::showAsLeft()
         return;
     }
     m_window.setGeometry(m_kept->normalGeometry);
-    m_window.setWindowState(m_kept->states);
-    DesktopWindow(*m_window.windowHandle()).showInState(m_kept->states & Qt::WindowMinimized, [this] { m_window.show(); });
+    const bool minimized = m_kept->states & Qt::WindowMinimized;
+    // A window mapped maximized is restored to its maximized size by some
+    // managers (icewm); one maximized once mapped comes back to its size.
+    const bool maximizeWhenMapped = !minimized && (m_kept->states & Qt::WindowMaximized);
+    m_window.setWindowState(maximizeWhenMapped ? m_kept->states & ~Qt::WindowMaximized : m_kept->states);
+    const DesktopWindow desktop(*m_window.windowHandle());
+    desktop.showInState(minimized, [this] { m_window.show(); });
+    if (maximizeWhenMapped)
+        desktop.whenManaged([this] { m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized); });
 }
 
 bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
-    // The place as the user sees it: window managers move minimized and
-    // unmapped windows where they like and tell Qt so.
+    // The place the window has shown normal. Some managers give a window its
+    // maximized size and place before they tell its state, which they have
+    // set on the window by then.
+    case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::WindowStateChange:
-        if (m_window.isVisible() && !m_window.isMinimized())
-            m_normalGeometry = m_window.normalGeometry();
+        if (!DesktopWindow(*m_window.windowHandle()).isMaximized())
+            m_normalGeometry = m_window.geometry();
         break;
-    // Qt's own hide, before the window manager has answered the unmapping.
     case QEvent::Hide:
-        if (!event->spontaneous()) {
-            Qt::WindowStates states = m_window.windowState();
-            if (DesktopWindow(*m_window.windowHandle()).isMinimized())
-                states |= Qt::WindowMinimized;
-            m_kept = Kept{m_normalGeometry.isValid() ? m_normalGeometry : m_window.normalGeometry(), states};
-        }
+        m_kept = Kept{m_normalGeometry, m_window.windowState()};
         break;
     default:
         break;

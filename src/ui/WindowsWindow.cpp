@@ -39,9 +39,9 @@ bool DesktopWindow::makeOwnedBy(QWindow &owner) const
     return true;
 }
 
-bool DesktopWindow::isMinimized() const
+bool DesktopWindow::isMaximized() const
 {
-    return m_id && IsIconic(Handle(m_id));
+    return m_id && IsZoomed(Handle(m_id));
 }
 
 // Qt shows a window in the state it was given, minimized included.

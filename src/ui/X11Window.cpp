@@ -381,12 +381,15 @@ bool DesktopWindow::makeOwnedBy(QWindow &) const
     return false;
 }
 
-bool DesktopWindow::isMinimized() const
+bool DesktopWindow::isMaximized() const
 {
     if (!framedByWindowManager())
         return false;
-    const std::vector<uint32_t> state = Property(m_id, "WM_STATE", Atom("WM_STATE"));
-    return !state.empty() && state.front() == IconicState;
+    const xcb_atom_t vertical = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_atom_t horizontal = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    const std::vector<uint32_t> states = Property(m_id, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    return std::any_of(states.begin(), states.end(),
+                       [&](uint32_t state) { return state == vertical || state == horizontal; });
 }
 
 void DesktopWindow::showInState(bool minimized, const std::function<void()> &show) const

@@ -166,6 +166,23 @@ void TestDesktops::behavesAlike()
         QCOMPARE(m_session->outerGeometry(help), helpFirst);
     }
 
+    // Maximized, hidden and shown again: still maximized, and once restored,
+    // at its first place and size.
+    m_session->run("wmctrl", {"-i", "-r", help, "-b", "add,maximized_vert,maximized_horz"});
+    const auto maximized = [&] {
+        const QString state = m_session->netState(help).join(' ');
+        return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    QVERIFY(XSession::eventually(maximized));
+    toggleHelp();
+    QVERIFY(XSession::eventually([&] { return !m_session->isViewable(help) && !m_session->isListed(help); }));
+    toggleHelp();
+    QVERIFY(XSession::eventually([&] { return m_session->isViewable(help); }));
+    QVERIFY2(XSession::eventually(maximized), "the help window came back not maximized");
+    m_session->run("wmctrl", {"-i", "-r", help, "-b", "remove,maximized_vert,maximized_horz"});
+    QVERIFY2(XSession::eventually([&] { return m_session->outerGeometry(help) == helpFirst; }),
+             qPrintable(placesText({helpFirst, m_session->outerGeometry(help)})));
+
     // Minimized by itself it has a task-list entry; hidden and shown again it
     // is still minimized, and the main window keeps the focus. A manager that
     // offers no minimizing for a window without an entry (mutter, metacity,

@@ -58,6 +58,7 @@ private slots:
     void textCanBeSelectedAndCopied();
     void startsHiddenAndUnchecked();
     void commandShowsCentredAndHides();
+    void reappearsWhereItWas_data();
     void reappearsWhereItWas();
     void closeRequestHidesAndKeepsTheMark();
     void commandHidesACoveredWindow();
@@ -160,11 +161,26 @@ void TestUnit2::commandShowsCentredAndHides()
     QVERIFY(QTest::qWaitForWindowActive(m_form1));
 }
 
+void TestUnit2::reappearsWhereItWas_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("moved") << QPoint(30, 40) << QSize();
+    QTest::newRow("resized") << QPoint() << QSize(500, 400);
+    QTest::newRow("moved and resized") << QPoint(30, 40) << QSize(500, 400);
+}
+
 void TestUnit2::reappearsWhereItWas()
 {
+    QFETCH(QPoint, place);
+    QFETCH(QSize, size);
     toggle()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(m_form2));
-    m_form2->setGeometry(30, 40, 500, 400);
+    if (!place.isNull())
+        m_form2->move(place);
+    if (size.isValid())
+        m_form2->resize(size);
+    const QRect left = m_form2->geometry();
     memo()->moveCursor(QTextCursor::End);
     memo()->moveCursor(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
     const QString selected = memo()->textCursor().selectedText();
@@ -174,7 +190,7 @@ void TestUnit2::reappearsWhereItWas()
 
     toggle()->trigger();
     QVERIFY(QTest::qWaitForWindowActive(m_form2));
-    QCOMPARE(m_form2->geometry(), QRect(30, 40, 500, 400));
+    QCOMPARE(m_form2->geometry(), left);
     QCOMPARE(memo()->textCursor().selectedText(), selected);
     QCOMPARE(memo()->verticalScrollBar()->value(), scrolled);
 }
