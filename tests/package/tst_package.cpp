@@ -16,7 +16,7 @@
 // clean under lintian, with valid desktop data, a licence and a manual page,
 // a program that runs where it is installed, the same bytes from a second
 // copy of the tarball elsewhere, and the package's own tests passing against
-// it once installed.
+// it once installed in a root of its own.
 class TestPackage : public QObject
 {
     Q_OBJECT
@@ -207,19 +207,23 @@ void TestPackage::secondCopyBuildsTheSameBytes()
     QCOMPARE(checksum(m_secondPackage), checksum(m_package));
 }
 
-// Debian's autopkgtest runner, on this machine: it installs the package and
-// what its tests depend on, and runs them. A package this test installed is
-// removed again.
+// Debian's autopkgtest runner, in a throwaway root of this machine's release
+// (its unshare runner): it installs the package and what its tests depend
+// on there, and runs them. This machine is left as it was.
 void TestPackage::installedPackagePassesItsOwnTests()
 {
-    const bool installedBefore =
-        run("dpkg-query", {"--show", "--showformat=${Status}", "mirbel"}).output.contains("install ok installed");
-    const Result tested = run("autopkgtest", {m_package, m_firstCopy, "--", "null"});
-    if (!installedBefore)
-        run("dpkg", {"--purge", "mirbel"});
-    QVERIFY2(tested.exitCode == 0, qPrintable(tested.output));
+    const QStringList listInstalled{"--show", "--showformat=${Package} ${Version} ${Status}\n"};
+    const QString installedBefore = run("dpkg-query", listInstalled).output;
+    const Result root = run(SOURCE_DIR "/scripts/debian-root", {});
+    QVERIFY2(root.exitCode == 0, qPrintable(root.output));
+    const Result tested = run("autopkgtest", {"--apt-upgrade", m_package, m_firstCopy, "--", "unshare", "--tarball",
+                                              root.output.trimmed().section('\n', -1)});
+    QCOMPARE(run("dpkg-query", listInstalled).output, installedBefore);
+    // The end of the log, where the cause of a failure is.
+    QVERIFY2(tested.exitCode == 0, qPrintable(tested.output.right(6000)));
     for (const char *test : {"rolls-on-a-click", "installed-data"})
-        QVERIFY2(tested.output.contains(QRegularExpression(QString("\\n%1 +PASS").arg(test))), qPrintable(tested.output));
+        QVERIFY2(tested.output.contains(QRegularExpression(QString("\\n%1 +PASS").arg(test))),
+                 qPrintable(tested.output.right(6000)));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -191,16 +191,26 @@ void TestWine::portableProgram()
     m_session.screenshot(corner, after);
     QVERIFY(m_session.differingPixels(before, after) > 0);
 
-    // A modifier of 5; then, with "Sčítat?" ticked, the last total added.
-    click(main, {40, 415});
-    m_session.run("xdotool", {"key", "--clearmodifiers", "ctrl+a", "5"});
-    click(main, {169, 149});
-    const int modified = total(main);
-    QVERIFY2(modified >= 9 && modified <= 37, qPrintable(QString::number(modified)));
+    // The modifier at both ends of its range, on rolls of 1k4: totals that
+    // no roll without it reaches.
+    auto rollOneD4 = [&](const QString &modifier) {
+        click(main, {40, 415});
+        m_session.run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
+        m_session.run("xdotool", {"type", modifier});
+        click(main, {78, 56});
+        return total(main);
+    };
+    const int highest = rollOneD4("99");
+    QVERIFY2(highest >= 100 && highest <= 103, qPrintable(QString::number(highest)));
+    int last = rollOneD4("-99");
+    QVERIFY2(last >= -98 && last <= -95, qPrintable(QString::number(last)));
+    // With "Sčítat?" ticked, each roll adds to the last total.
     click(main, {224, 408});
-    click(main, {169, 149});
-    const int added = total(main) - modified;
-    QVERIFY2(added >= 9 && added <= 37, qPrintable(QString::number(added)));
+    for (int roll = 0; roll < 3; ++roll) {
+        const int next = rollOneD4("99");
+        QVERIFY2(next - last >= 100 && next - last <= 103, qPrintable(QString("%1 after %2").arg(next).arg(last)));
+        last = next;
+    }
 
     // The help window: centred, with the help text, no task-list entry, and
     // hidden again by the same command.
