@@ -46,7 +46,7 @@ void TestFrameMemory::writeFile(const QString &name, const QByteArray &content) 
 QByteArray TestFrameMemory::readFile(const QString &name) const
 {
     QFile file(m_folder->filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no such file)");
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? file.readAll() : QByteArray("(no such file)");
 }
 
 void TestFrameMemory::keptPerWindowForLaterRuns()
