@@ -14,9 +14,6 @@ void ResultBox::setText(const QString &text)
 {
     QLabel::setText(text);
     // Only what the user can see is announced, not the form's first text.
-    if (!QAccessible::isActive() || !isVisible())
-        return;
-    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(this);
-    QAccessibleEvent shown(box->child(0), QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    if (QAccessible::isActive() && isVisible())
+        ResultBoxAccessible::Announce(*this);
 }

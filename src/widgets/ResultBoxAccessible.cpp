@@ -41,6 +41,28 @@ private:
     QPointer<ResultBox> m_box;
 };
 
+// Since Qt 6.8 Qt announces a text itself: an AT-SPI announcement, a UI
+// Automation notification. Before, the notification child is shown anew with
+// every text, which screen readers speak. The one place that decides.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr int NotificationCount = 0;
+
+void AnnounceText(QObject *box, const QString &text)
+{
+    QAccessibleAnnouncementEvent announcement(box, text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+}
+#else
+constexpr int NotificationCount = 1;
+
+void AnnounceText(QObject *box, const QString &)
+{
+    QAccessibleEvent shown(QAccessible::queryAccessibleInterface(box)->child(0), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+#endif
+
 QAccessibleInterface *Factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("ResultBox") && object && object->isWidgetType())
@@ -66,6 +88,16 @@ void ResultBoxAccessible::InstallFactory()
     InstallAccessibleFactory(Factory);
 }
 
+void ResultBoxAccessible::Announce(ResultBox &box)
+{
+    AnnounceText(&box, box.text());
+}
+
+int ResultBoxAccessible::childCount() const
+{
+    return NotificationCount;
+}
+
 QString ResultBoxAccessible::text(QAccessible::Text t) const
 {
     return t == QAccessible::Name ? static_cast<ResultBox *>(widget())->text() : QAccessibleWidget::text(t);
@@ -73,7 +105,7 @@ QString ResultBoxAccessible::text(QAccessible::Text t) const
 
 QAccessibleInterface *ResultBoxAccessible::child(int index) const
 {
-    if (index != 0)
+    if (index < 0 || index >= NotificationCount)
         return nullptr;
     if (!m_notification) {
         auto *self = const_cast<ResultBoxAccessible *>(this);

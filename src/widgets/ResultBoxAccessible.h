@@ -2,10 +2,13 @@
 
 #include <QAccessibleWidget>
 
+class ResultBox;
+
 // What assistive technology sees of the result box: a status bar whose name
 // is the shown text (so a screen reader's "read status bar" reads the total),
-// with one child, a notification of the same text that is shown anew with
-// every new text, which screen readers announce.
+// and the announcement of every new text, which screen readers speak: Qt's
+// own where Qt has one, else a notification child of the same text, shown
+// anew with every text.
 class ResultBoxAccessible : public QAccessibleWidget
 {
 public:
@@ -14,9 +17,11 @@ public:
 
     // Registers the interface with Qt's accessibility once per process.
     static void InstallFactory();
+    // Announces the box's text, a repeated one included.
+    static void Announce(ResultBox &box);
 
     QString text(QAccessible::Text t) const override;
-    int childCount() const override { return 1; }
+    int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
 

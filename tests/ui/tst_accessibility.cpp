@@ -18,8 +18,25 @@ struct Announcement {
     QVariant value;
     QAccessible::Role role;
     QString name;
+    // What a screen reader speaks unasked: Qt's announcement where Qt has
+    // one, else the name of a notification shown.
+    QString spoken;
 };
 QList<Announcement> Announcements;
+
+QString Spoken(QAccessibleEvent *event, QAccessibleInterface *source)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
+        return announcement->politeness() == QAccessible::AnnouncementPoliteness::Polite ? announcement->message()
+                                                                                           : "(not polite)";
+    }
+#endif
+    if (event->type() == QAccessible::ObjectShow && source && source->role() == QAccessible::Notification)
+        return source->text(QAccessible::Name);
+    return {};
+}
 
 void RecordAnnouncement(QAccessibleEvent *event)
 {
@@ -28,7 +45,16 @@ void RecordAnnouncement(QAccessibleEvent *event)
                                : QVariant();
     QAccessibleInterface *source = event->accessibleInterface();
     Announcements.append({event->object(), event->type(), value, source ? source->role() : QAccessible::NoRole,
-                          source ? source->text(QAccessible::Name) : QString()});
+                          source ? source->text(QAccessible::Name) : QString(), Spoken(event, source)});
+}
+
+QStringList SpokenTexts()
+{
+    QStringList spoken;
+    for (const Announcement &announcement : Announcements)
+        if (!announcement.spoken.isEmpty())
+            spoken << announcement.spoken;
+    return spoken;
 }
 
 } // namespace
@@ -184,17 +210,12 @@ void TestAccessibility::rolledCellKeepsTheFocus()
     auto *grid = m_windows->main().findChild<StringGrid *>("RollTable");
     QAccessibleInterface *table = tableInterface();
     QAccessibleInterface *rolled = table->tableInterface()->cellAt(4, 5);
-    auto shown = [] {
-        return std::count_if(Announcements.begin(), Announcements.end(), [](const Announcement &a) {
-            return a.type == QAccessible::ObjectShow && a.role == QAccessible::Notification;
-        });
-    };
     grid->setCurrentCell({6, 5});
     Announcements.clear();
     for (int roll = 1; roll <= 2; ++roll) {
         const QPoint middle = grid->mapFromGlobal(table->focusChild()->rect().center());
         QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, middle);
-        QCOMPARE(shown(), roll);
+        QCOMPARE(SpokenTexts().size(), roll);
         QCOMPARE(grid->currentCell(), (StringGrid::Cell{0, 0}));
         QVERIFY(table->tableInterface()->selectedCells().isEmpty());
         QCOMPARE(table->focusChild(), rolled);
@@ -233,33 +254,32 @@ void TestAccessibility::rollIsAnnounced()
 }
 
 // The result box is a status bar named by its text, and every new text, a
-// repeated one included, shows its notification, which screen readers speak.
+// repeated one included, is announced as it is shown, which screen readers
+// speak.
 void TestAccessibility::everyResultIsAnnounced()
 {
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(total());
     QCOMPARE(box->role(), QAccessible::StatusBar);
-    QCOMPARE(box->childCount(), 1);
-    QAccessibleInterface *notification = box->child(0);
-    QCOMPARE(notification->role(), QAccessible::Notification);
-    QCOMPARE(notification->parent(), box);
-    QCOMPARE(box->indexOfChild(notification), 0);
-
-    auto shownWith = [](const QString &text) {
-        return std::count_if(Announcements.begin(), Announcements.end(), [&](const Announcement &a) {
-            return a.type == QAccessible::ObjectShow && a.role == QAccessible::Notification && a.name == text;
-        });
+    QAccessibleTableInterface *table = tableInterface()->tableInterface();
+    QStringList shown;
+    // The table's body, as a screen reader counts it, from 0 past the headers.
+    auto roll = [&](int column, int row) {
+        table->cellAt(row - 1, column - 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(box->text(QAccessible::Name), total()->text());
+        shown << total()->text();
     };
-    tableInterface()->tableInterface()->cellAt(1, 1)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
-    QCOMPARE(box->text(QAccessible::Name), total()->text());
-    QCOMPARE(notification->text(QAccessible::Name), total()->text());
-    QCOMPARE(shownWith(total()->text()), 1);
-
+    for (int i = 0; i < 5; ++i)
+        roll(3, 4);
+    // A die of one side: the same total twice.
+    m_windows->main().findChild<SpinEdit *>("SpinEdit1")->setText("1");
+    roll(7, 1);
+    roll(7, 1);
     QPushButton *reset = m_windows->main().findChild<QPushButton *>("Button1");
     reset->click();
     reset->click();
-    QCOMPARE(shownWith("Hod"), 2);
-    QCOMPARE(notification->text(QAccessible::Description), "Výsledek hodu");
+    shown << "Hod" << "Hod";
+    QCOMPARE(SpokenTexts(), shown);
+    QCOMPARE(box->text(QAccessible::Description), "Výsledek hodu");
 }
 
 // Where the focus goes, a number field is a spin box with its value, range
