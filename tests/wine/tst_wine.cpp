@@ -196,7 +196,7 @@ void TestWine::portableProgram()
     auto rollOneD4 = [&](const QString &modifier) {
         click(main, {40, 415});
         m_session.run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
-        m_session.run("xdotool", {"type", modifier});
+        m_session.run("xdotool", {"type", "--", modifier});
         click(main, {78, 56});
         return total(main);
     };
