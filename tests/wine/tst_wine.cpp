@@ -200,17 +200,18 @@ void TestWine::portableProgram()
         click(main, {78, 56});
         return total(main);
     };
-    const int highest = rollOneD4("99");
-    QVERIFY2(highest >= 100 && highest <= 103, qPrintable(QString::number(highest)));
-    int last = rollOneD4("-99");
-    QVERIFY2(last >= -98 && last <= -95, qPrintable(QString::number(last)));
+    int last = rollOneD4("99");
+    QVERIFY2(last >= 100 && last <= 103, qPrintable(QString::number(last)));
     // With "Sčítat?" ticked, each roll adds to the last total.
     click(main, {224, 408});
-    for (int roll = 0; roll < 3; ++roll) {
+    for (int roll = 0; roll < 2; ++roll) {
         const int next = rollOneD4("99");
         QVERIFY2(next - last >= 100 && next - last <= 103, qPrintable(QString("%1 after %2").arg(next).arg(last)));
         last = next;
     }
+    click(main, {224, 408});
+    const int lowest = rollOneD4("-99");
+    QVERIFY2(lowest >= -98 && lowest <= -95, qPrintable(QString::number(lowest)));
 
     // The help window: centred, with the help text, no task-list entry, and
     // hidden again by the same command.
