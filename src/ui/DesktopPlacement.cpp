@@ -52,8 +52,8 @@ QString FrameKey(const QWidget &window, const DesktopWindow &desktop)
 }
 
 // The frame this manager gave the window in an earlier run. An empty one,
-// which a manager still starting may have told, is none: the frame must be
-// asked for again.
+// which earlier versions kept from a manager still starting, is none: the
+// frame must be asked for again.
 std::optional<QMargins> RememberedFrameOf(const QWidget &window, const DesktopWindow &desktop)
 {
     const auto remembered = FrameMemory::ofThisUser().frame(FrameKey(window, desktop));
@@ -74,17 +74,16 @@ void RememberFrameWhenFramed(QWidget &window)
 }
 
 // The frame the window will be given, if it is known before mapping: told by
-// the manager, else the one it gave this window last time. One not told now
-// is kept for next time once the window is framed.
+// a manager whose answer is the frame it draws, else the one it gave this
+// window last time. The frame it draws is kept for next time.
 std::optional<QMargins> KnownFrame(QWidget &window)
 {
     const DesktopWindow desktop(*window.windowHandle());
     if (!desktop.framedByWindowManager())
         return window.windowHandle()->frameMargins();
-    // A manager still starting may tell an empty frame and then frame the window.
-    if (const auto told = desktop.frameExtents(); told && !told->isNull())
-        return told;
     RememberFrameWhenFramed(window);
+    if (const auto told = desktop.frameExtents(); told && desktop.answersFrameRequest())
+        return told;
     return RememberedFrameOf(window, desktop);
 }
 
@@ -152,7 +151,7 @@ void AskFrameInAdvance(QWidget &window)
     // A manager gives a window the frame it gave it before; asking would only
     // make it work out that frame just as it is to map the window.
     const DesktopWindow desktop(*window.windowHandle());
-    if (desktop.framedByWindowManager() && !RememberedFrameOf(window, desktop))
+    if (desktop.answersFrameRequest() && !RememberedFrameOf(window, desktop))
         desktop.askFrameExtents();
 }
 

@@ -33,10 +33,12 @@ public:
     void askFrameExtents() const;
     // Whether the window manager answers that request before the window is mapped.
     bool answersFrameRequest() const;
-    // The frame as the window manager has published it, if it has.
+    // The frame as the window manager has published it, if it has; an empty
+    // one is none.
     std::optional<QMargins> frameExtents() const;
-    // Calls done once the window manager has published the frame (at once if
-    // it has), or after a second if it never does; nothing waits meanwhile.
+    // Calls done once the window manager has published a frame (at once if it
+    // has), an empty one included, or after a second if it never does;
+    // nothing waits meanwhile.
     void whenFrameKnown(const std::function<void()> &done) const;
     // Likewise once the window manager has taken the mapped window on (WM_STATE).
     void whenManaged(const std::function<void()> &done) const;

@@ -215,12 +215,14 @@ bool DesktopWindow::framedByWindowManager() const
     return m_id != 0;
 }
 
+// An empty frame is none: a manager still starting (kwin) or one that frames
+// a window only as it maps it (mutter 48) tells 0,0,0,0 first.
 std::optional<QMargins> DesktopWindow::frameExtents() const
 {
     if (!framedByWindowManager())
         return std::nullopt;
     const std::vector<uint32_t> extents = Property(m_id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    if (extents.size() != 4)
+    if (extents.size() != 4 || std::all_of(extents.begin(), extents.end(), [](uint32_t side) { return side == 0; }))
         return std::nullopt;
     return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
 }
@@ -238,7 +240,8 @@ void DesktopWindow::askFrameExtents() const
         SendToManager(m_id, "_NET_REQUEST_FRAME_EXTENTS", {});
 }
 
-// fluxbox lists the request but answers it only for windows it has framed.
+// fluxbox lists the request but answers it only for windows it has framed,
+// or with a guess that is not always the frame it then draws (1.3.7).
 bool DesktopWindow::answersFrameRequest() const
 {
     return framedByWindowManager() && ListsFrameRequest() && !ManagerIs("Fluxbox");
@@ -347,9 +350,13 @@ void DesktopWindow::showWithCentreGravity(const std::function<void()> &show) con
     });
     // A manager that unmaps a window puts its client area where its gravity
     // says a new frame would keep the old frame's place; Qt would map it there.
-    whenManaged([id = m_id] {
-        SetPlacement(id, StaticGravity, true);
-        xcb_flush(Connection());
+    // Switched once the window has its frame, which it is given by centre
+    // gravity.
+    whenManaged([window = m_window, id = m_id] {
+        DesktopWindow(*window).whenFrameKnown([id] {
+            SetPlacement(id, StaticGravity, true);
+            xcb_flush(Connection());
+        });
     });
 }
 

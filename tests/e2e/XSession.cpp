@@ -29,6 +29,16 @@ xcb_atom_t Intern(xcb_connection_t *c, const char *name)
 
 // A viewable client window (one with a class) anywhere in the tree with this
 // name, or 0: kwin names windows of its own after their clients.
+// mutter 48 draws title bars in a client of its own, whose frame windows
+// carry the client's title too: they are not the program's.
+bool IsMutterFrame(xcb_connection_t *c, xcb_window_t window)
+{
+    static xcb_atom_t frameFor = Intern(c, "_MUTTER_FRAME_FOR");
+    Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(c, xcb_get_property(c, false, window, frameFor, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+    return property && property->type != XCB_ATOM_NONE;
+}
+
 xcb_window_t FindViewable(xcb_connection_t *c, xcb_window_t parent, const QByteArray &title, xcb_atom_t nameAtom)
 {
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
@@ -46,7 +56,8 @@ xcb_window_t FindViewable(xcb_connection_t *c, xcb_window_t parent, const QByteA
             && attributes->map_state == XCB_MAP_STATE_VIEWABLE
             && QByteArray(static_cast<const char *>(xcb_get_property_value(name.get())),
                           xcb_get_property_value_length(name.get()))
-                   == title)
+                   == title
+            && !IsMutterFrame(c, children[i]))
             return children[i];
         if (const xcb_window_t found = FindViewable(c, children[i], title, nameAtom))
             return found;
@@ -225,20 +236,32 @@ void XSession::key(const QString &window, const QString &keys) const
     }
 }
 
+QString XSession::shownClient(const QString &title) const
+{
+    const QStringList found = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).split('\n');
+    for (const QString &window : found) {
+        if (window.isEmpty() || !window.front().isDigit())
+            continue;
+        const QString frameFor = run("xprop", {"-id", window, "_MUTTER_FRAME_FOR"});
+        if (frameFor.contains("not found") || frameFor.contains("no such atom"))
+            return window;
+    }
+    return {};
+}
+
 QString XSession::windowNamed(const QString &title) const
 {
     QString window;
     eventually([&] {
-        window = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0).trimmed();
-        return !window.isEmpty() && window.front().isDigit();
+        window = shownClient(title);
+        return !window.isEmpty();
     });
-    return window.isEmpty() || !window.front().isDigit() ? QString() : window;
+    return window;
 }
 
 bool XSession::isShown(const QString &title) const
 {
-    const QString found = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).trimmed();
-    return !found.isEmpty() && found.front().isDigit();
+    return !shownClient(title).isEmpty();
 }
 
 QRect XSession::clientGeometry(const QString &window) const

@@ -81,6 +81,9 @@ public:
     int differingPixels(const QString &first, const QString &second) const;
 
 private:
+    // The shown client window with exactly this title, not a frame that
+    // carries it too; empty if none.
+    QString shownClient(const QString &title) const;
     void spawn(const QString &program, const QStringList &arguments);
 
     QSize m_screen;
