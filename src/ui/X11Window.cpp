@@ -326,10 +326,11 @@ bool DesktopWindow::honoursCentreGravity() const
 
 QPoint DesktopWindow::centreGravityCorner(QPoint outerCorner, QMargins likelyFrame) const
 {
-    // Where the frame's odd pixel falls: kwin puts the frame's corner on the
-    // exact centre rounded down, fluxbox and the GNOME managers halve the
-    // frame's extent rounded down.
-    const bool roundsUp = ManagerIs("KWin");
+    // Where the frame's odd pixel falls: kwin and mutter put the frame's
+    // corner on the exact centre rounded down, fluxbox halves the frame's
+    // extent rounded down. (mutter before 48 tells the frame and is not
+    // asked to centre.)
+    const bool roundsUp = ManagerIs("KWin") || ManagerIs("Mutter") || ManagerIs("GNOME Shell");
     auto half = [roundsUp](int extent) { return roundsUp ? (extent + 1) / 2 : extent / 2; };
     return outerCorner + QPoint(half(likelyFrame.left() + likelyFrame.right()),
                                 half(likelyFrame.top() + likelyFrame.bottom()));

@@ -52,9 +52,11 @@ QAccessible::State StringGridCellAccessible::state() const
     QAccessible::State state;
     if (isFixed())
         return state;
-    state.selectable = true;
-    state.focusable = true;
+    // Only the selected cell says it can be: screen readers (Orca 48) say
+    // "not selected" after every selectable cell of a row they read.
     state.selected = isSelected();
+    state.selectable = state.selected;
+    state.focusable = true;
     state.focused = m_grid->lastBodyCell() == m_cell && m_grid->hasFocus();
     return state;
 }

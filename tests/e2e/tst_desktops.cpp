@@ -115,14 +115,14 @@ void TestDesktops::behavesAlike()
     QVERIFY2(m_session->start({1280, 1024}, windowManager), "the window manager did not start");
     // The very first run under the manager, closed again. It is placed by the
     // frame where the manager tells it before mapping; where it never does
-    // (kwin, fluxbox), by centre gravity, which cannot know which way the
-    // frame's odd pixel falls. kwin, right after it starts, loads its
-    // decorations for the first window it frames and tells an empty frame
-    // until then.
+    // (kwin, fluxbox, mutter from 48 on, which tells an empty frame), by
+    // centre gravity, which cannot know which way the frame's odd pixel
+    // falls. kwin, right after it starts, loads its decorations for the
+    // first window it frames and tells an empty frame until then.
     QVERIFY2(startMirbel(), "no window titled Mirbel appeared");
     QVERIFY(XSession::eventually([&] { return m_session->frameExtents(m_main).top > 0; }));
     const QPoint firstRun = m_session->outerGeometry(m_main).topLeft();
-    if (QStringList{"kwin", "fluxbox"}.contains(QTest::currentDataTag()))
+    if (QStringList{"kwin", "fluxbox", "mutter"}.contains(QTest::currentDataTag()))
         QVERIFY2((firstRun - formulaCorner(m_main)).manhattanLength() <= 1,
                  qPrintable(placesText({m_session->outerGeometry(m_main)})));
     else
@@ -225,7 +225,7 @@ void TestDesktops::behavesAlike()
     QVERIFY2(againPlaces.size() == 1, qPrintable(placesText(againPlaces)));
     m_main = m_session->windowNamed("Mirbel");
     QVERIFY(!m_main.isEmpty());
-    if (QStringList{"kwin", "fluxbox"}.contains(QTest::currentDataTag()))
+    if (QStringList{"kwin", "fluxbox", "mutter"}.contains(QTest::currentDataTag()))
         QVERIFY((m_session->outerGeometry(m_main).topLeft() - mainFirst).manhattanLength() <= 1);
     else
         QCOMPARE(m_session->outerGeometry(m_main).topLeft(), mainFirst);

@@ -20,7 +20,8 @@ QList<Utterance> SpokenIn(const QString &log)
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QRegularExpression speech(R"(^(\d\d:\d\d:\d\d\.\d{3})\d* - SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$)");
+    // Orca 48 writes a space and its voice's settings after the text.
+    const QRegularExpression speech(R"(^(\d\d:\d\d:\d\d\.\d{3})\d* - SPEECH OUTPUT: '(.*)'(\s*\{.*\})?\s*$)");
     QList<Utterance> spoken;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
