@@ -43,6 +43,8 @@ bool ServerGrabbed()
 class ShowWatch : public QObject
 {
 public:
+    using QObject::QObject;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -58,7 +60,7 @@ public:
 void Install()
 {
     Other();
-    qApp->installEventFilter(new ShowWatch);
+    qApp->installEventFilter(new ShowWatch(qApp));
 }
 
 // Runs from the QApplication constructor of the program it is loaded into.
