@@ -182,30 +182,34 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
         return found;
     };
 
-    // The table tells its name, size and the current cell with its row.
-    QVERIFY(heard(-1, R"(Tabulka hodů\. table with 10 rows 7 columns 1k4\. 1k6\.)"));
-    // Number fields are spin buttons that speak every new value.
-    QVERIFY(heard(toModifier, R"(Modifikátor 0 spin button\.)"));
+    // The current cell with its row; Orca 43 tells the table's name and size
+    // first, Orca 48 the row alone.
+    QVERIFY(heard(-1, R"((?:Tabulka hodů\. table with 10 rows 7 columns |Mirbel frame )1k4\. 1k6\.)"));
+    // Number fields are spin buttons that speak every new value (Orca 48
+    // names the role before the value).
+    QVERIFY(heard(toModifier, R"(Modifikátor (?:0 spin button|spin button 0)\.)"));
     QVERIFY(heard(up, "^1$"));
-    QVERIFY(heard(toReset, R"(Reset push button\.)"));
+    QVERIFY(heard(toReset, R"(Reset (?:push )?button\.)"));
     QVERIFY(heard(toAddBox, R"(Sčítat s předchozím výsledkem check box not checked\.)"));
-    QVERIFY(heard(toSides, R"(Počet stěn vlastní kostky 12 spin button\.)"));
+    QVERIFY(heard(toSides, R"(Počet stěn vlastní kostky (?:12 spin button|spin button 12)\.)"));
     QVERIFY(heard(down, "^10$"));
     // Coming back, the table names the cell it has the focus on; moving
     // across columns tells the column's header.
-    QVERIFY(heard(toTable, R"(Tabulka hodů\. table with 10 rows 7 columns 1k4\.)"));
+    QVERIFY(heard(toTable, R"((?:Tabulka hodů\. table with 10 rows 7 columns |tab )1k4\.)"));
     QVERIFY(heard(right, R"(^k6 column header 1k6\.$)"));
-    QVERIFY(heard(toRow2, R"(^2k4\. 2k6\.)"));
-    // Each click rolls 2k6 with the modifier 1, and the total is spoken; the
+    QVERIFY(heard(toRow2, R"(^2k4\. 2k6\. 2k8\.)"));
+    QVERIFY(!saidAfter(toRow2).contains("selected"));
+    // Each click rolls 2k6 with the modifier 1, and the total is spoken (with
+    // the result box's description where it is a notification shown); the
     // focus stays on 2k6, so the second click rolls it again.
-    const QRegularExpression total(R"((?:^|\s)([3-9]|1[0-3])\. Výsledek hodu\.)");
+    const QRegularExpression total(R"((?:^|\s)([3-9]|1[0-3])(?:\. Výsledek hodu\.|$))");
     QVERIFY(heard(firstClick, total.pattern()));
     QVERIFY(heard(secondClick, total.pattern()));
     QVERIFY(!saidAfter(firstClick).contains("header") && !saidAfter(secondClick).contains("header"));
     const QString lastTotal = total.match(saidAfter(secondClick)).captured(1);
-    QVERIFY(heard(statusBar, QString(R"((?:^|\s)%1 statusbar\.)").arg(lastTotal)));
-    QVERIFY(heard(backToReset, R"(Reset push button\.)"));
-    QVERIFY(heard(reset, R"((?:^|\s)Hod\. Výsledek hodu\.)"));
+    QVERIFY(heard(statusBar, QString(R"((?:^|\s)%1 status ?bar)").arg(lastTotal)));
+    QVERIFY(heard(backToReset, R"(Reset (?:push )?button\.)"));
+    QVERIFY(heard(reset, R"((?:^|\s)Hod(?:\. Výsledek hodu\.|$))"));
     // The help window and its text.
     QVERIFY(heard(helpMenu, "Nápověda"));
     QVERIFY(heard(help, R"(Text nápovědy read only text\. Nápověda k Mirbel\.)"));
