@@ -36,9 +36,9 @@ public:
     // The frame as the window manager has published it, if it has; an empty
     // one is none.
     std::optional<QMargins> frameExtents() const;
-    // Calls done once the window manager has published a frame (at once if it
-    // has), an empty one included, or after a second if it never does;
-    // nothing waits meanwhile.
+    // Calls done at once if the window manager has published a frame, else
+    // once it publishes one, an empty one included, or after a second if it
+    // never does; nothing waits meanwhile.
     void whenFrameKnown(const std::function<void()> &done) const;
     // Likewise once the window manager has taken the mapped window on (WM_STATE).
     void whenManaged(const std::function<void()> &done) const;
