@@ -76,9 +76,8 @@ Runs Interleaved(const QStringList &programs, const QString &mode, int runs, con
 
 // A frame memory of 200 MB in the cache, which Mirbel ignores and replaces:
 // written anew before each run.
-void WriteHugeFrameMemory(const QProcessEnvironment &environment)
+void WriteHugeFrameMemory(const QString &path)
 {
-    const QString path = environment.value("HOME") + "/.cache/cz.mirbel.Mirbel/frames";
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -111,13 +110,13 @@ void Compare(const QString &platform, const QStringList &programs, int runs, con
               "startup-ms");
     // Without a frame memory, as on the first run under a manager, and with
     // one that is ignored, which should cost no more.
-    const QString frames = environment.value("HOME") + "/.cache/cz.mirbel.Mirbel/frames";
+    const QString frames = XSession::frameMemoryPath(environment);
     if (measures.contains("nomemory"))
         Print(platform, "start-up to first frame, no frame memory", "ms",
               Interleaved(programs, "startup", runs, environment, [&] { QFile::remove(frames); }), "startup-ms");
     if (measures.contains("hugememory")) {
         Print(platform, "start-up to first frame, 200 MB frame memory", "ms",
-              Interleaved(programs, "startup", runs, environment, [&] { WriteHugeFrameMemory(environment); }),
+              Interleaved(programs, "startup", runs, environment, [&] { WriteHugeFrameMemory(frames); }),
               "startup-ms");
         QFile::remove(frames);
     }

@@ -159,6 +159,11 @@ void XSession::useHome(QProcessEnvironment &environment, const QString &home)
         environment.remove(name);
 }
 
+QString XSession::frameMemoryPath(const QProcessEnvironment &environment)
+{
+    return environment.value("HOME") + "/.cache/" MIRBEL_APP_ID "/frames";
+}
+
 bool XSession::start(QSize screen, const QStringList &windowManager)
 {
     m_screen = screen;

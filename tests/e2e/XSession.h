@@ -42,6 +42,9 @@ public:
     // private folder, as XDG_RUNTIME_DIR must be), not in the user's.
     static void useHome(QProcessEnvironment &environment, const QString &home);
 
+    // The file in which Mirbel, run in the environment, keeps its windows' frames.
+    static QString frameMemoryPath(const QProcessEnvironment &environment);
+
     // Runs a tool on the session's display and returns what it printed.
     QString run(const QString &program, const QStringList &arguments) const;
     // Starts a program on the session's display, in its environment with these

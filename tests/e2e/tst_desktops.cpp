@@ -235,7 +235,7 @@ void TestDesktops::behavesAlike()
 // Makes every frame the program keeps an empty one.
 void TestDesktops::forgetFrames() const
 {
-    QFile frames(m_session->environment().value("HOME") + "/.cache/" MIRBEL_APP_ID "/frames");
+    QFile frames(XSession::frameMemoryPath(m_session->environment()));
     QVERIFY(frames.open(QIODevice::ReadOnly));
     const QString kept = QString::fromUtf8(frames.readAll());
     frames.close();

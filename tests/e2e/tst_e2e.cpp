@@ -33,7 +33,7 @@ private:
     int menuHeight(const QString &mainWindow) const { return m_session.clientGeometry(mainWindow).height() - 454; }
     QPoint cellMiddle(const QString &mainWindow, int col, int row) const;
     void verifyCentred(const QString &window) const;
-    QString framesPath() const;
+    QString framesPath() const { return XSession::frameMemoryPath(m_session.environment()); }
 
     XSession m_session;
     std::unique_ptr<QProcess> m_mirbel;
@@ -224,11 +224,6 @@ void TestEndToEnd::darkThemeThroughGtk()
 
     m_session.key(main, "alt+F4");
     QVERIFY(endsWithExitCodeZero());
-}
-
-QString TestEndToEnd::framesPath() const
-{
-    return m_session.environment().value("HOME") + "/.cache/" MIRBEL_APP_ID "/frames";
 }
 
 // The frames kept in the user's cache: a huge file, a link and a stale frame

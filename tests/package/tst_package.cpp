@@ -1,3 +1,4 @@
+#include "RunTool.h"
 #include "XSession.h"
 
 #include <QCryptographicHash>
@@ -33,12 +34,6 @@ private slots:
     void installedPackagePassesItsOwnTests();
 
 private:
-    struct Result {
-        int exitCode = -1;
-        QString output;
-    };
-    static Result run(const QString &program, const QStringList &arguments,
-                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     static QString checksum(const QString &path);
 
     QTemporaryDir m_work;
@@ -47,18 +42,6 @@ private:
     QString m_package;
     QString m_secondPackage;
 };
-
-TestPackage::Result TestPackage::run(const QString &program, const QStringList &arguments,
-                                     const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(900000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
 
 QString TestPackage::checksum(const QString &path)
 {
@@ -72,7 +55,7 @@ QString TestPackage::checksum(const QString &path)
 // different lengths, and built in both at once, each with its headless suite.
 void TestPackage::initTestCase()
 {
-    const Result tarball = run(SOURCE_DIR "/scripts/dist", {m_work.path()});
+    const ToolResult tarball = RunTool(SOURCE_DIR "/scripts/dist", {m_work.path()});
     QVERIFY2(tarball.exitCode == 0, qPrintable(tarball.output));
     const QString release = tarball.output.trimmed().section('\n', -1);
     QCOMPARE(QFileInfo(release).fileName(), QString("mirbel-1.0.tar.xz"));
@@ -81,7 +64,7 @@ void TestPackage::initTestCase()
     for (const QString &place : {QString("a"), QString("second/copy")}) {
         const QString into = m_work.filePath(place);
         QVERIFY(QDir().mkpath(into));
-        const Result unpacked = run("tar", {"--extract", "--file", release, "--directory", into});
+        const ToolResult unpacked = RunTool("tar", {"--extract", "--file", release, "--directory", into});
         QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
         copies << into + "/mirbel-1.0";
     }
@@ -105,13 +88,13 @@ void TestPackage::initTestCase()
     }
     m_package = packages[0];
     m_secondPackage = packages[1];
-    const Result unpacked = run("dpkg-deb", {"--extract", m_package, m_root.path()});
+    const ToolResult unpacked = RunTool("dpkg-deb", {"--extract", m_package, m_root.path()});
     QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
 }
 
 void TestPackage::lintianFindsNothing()
 {
-    const Result lintian = run("lintian", {"--pedantic", "--info", "--fail-on", "error,warning,info,pedantic",
+    const ToolResult lintian = RunTool("lintian", {"--pedantic", "--info", "--fail-on", "error,warning,info,pedantic",
                                            m_package});
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
     // Tags stand at the start of a line as "E: mirbel: tag"; any other line is lintian's own notice.
@@ -121,7 +104,7 @@ void TestPackage::lintianFindsNothing()
 
 void TestPackage::dependsOnLibrariesAndFont()
 {
-    const QString depends = run("dpkg-deb", {"--field", m_package, "Depends"}).output;
+    const QString depends = RunTool("dpkg-deb", {"--field", m_package, "Depends"}).output;
     for (const char *package : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
                                 "fonts-liberation2", "hicolor-icon-theme"})
         QVERIFY2(depends.contains(package), qPrintable(depends));
@@ -138,7 +121,7 @@ void TestPackage::holdsLicenceAndManual()
     QVERIFY(text.contains("License: Expat"));
     QVERIFY(text.contains("The Mirbel developers"));
 
-    const Result manual = run("man", {"-l", m_root.filePath("usr/share/man/man6/mirbel.6.gz")});
+    const ToolResult manual = RunTool("man", {"-l", m_root.filePath("usr/share/man/man6/mirbel.6.gz")});
     QCOMPARE(manual.exitCode, 0);
     QVERIFY2(manual.output.contains("EXIT STATUS"), qPrintable(manual.output));
 }
@@ -159,7 +142,7 @@ void TestPackage::installedDataValidates()
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     arguments.last() = m_root.filePath(arguments.last());
-    const Result validated = run(program, arguments);
+    const ToolResult validated = RunTool(program, arguments);
     QVERIFY2(validated.exitCode == 0, qPrintable(validated.output));
     // The one pedantic remark allowed: the id's capital letter, kept from the first release.
     for (const QString &line : validated.output.split('\n', Qt::SkipEmptyParts))
@@ -213,12 +196,12 @@ void TestPackage::secondCopyBuildsTheSameBytes()
 void TestPackage::installedPackagePassesItsOwnTests()
 {
     const QStringList listInstalled{"--show", "--showformat=${Package} ${Version} ${Status}\n"};
-    const QString installedBefore = run("dpkg-query", listInstalled).output;
-    const Result root = run(SOURCE_DIR "/scripts/debian-root", {});
+    const QString installedBefore = RunTool("dpkg-query", listInstalled).output;
+    const ToolResult root = RunTool(SOURCE_DIR "/scripts/debian-root", {});
     QVERIFY2(root.exitCode == 0, qPrintable(root.output));
-    const Result tested = run("autopkgtest", {"--apt-upgrade", m_package, m_firstCopy, "--", "unshare", "--tarball",
+    const ToolResult tested = RunTool("autopkgtest", {"--apt-upgrade", m_package, m_firstCopy, "--", "unshare", "--tarball",
                                               root.output.trimmed().section('\n', -1)});
-    QCOMPARE(run("dpkg-query", listInstalled).output, installedBefore);
+    QCOMPARE(RunTool("dpkg-query", listInstalled).output, installedBefore);
     // The end of the log, where the cause of a failure is.
     QVERIFY2(tested.exitCode == 0, qPrintable(tested.output.right(6000)));
     for (const char *test : {"rolls-on-a-click", "installed-data"})

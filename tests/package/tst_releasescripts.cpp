@@ -1,7 +1,8 @@
+#include "RunTool.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,29 +20,12 @@ private slots:
     void releaseHoldsTheCommittedFilesOnly();
 
 private:
-    struct Result {
-        int exitCode = -1;
-        QString output;
-    };
-    static Result run(const QString &program, const QStringList &arguments, const QString &directory = {});
     // Every file and folder below the folder, with its size and content.
     static QStringList snapshot(const QString &folder);
 
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_clone;
 };
-
-TestReleaseScripts::Result TestReleaseScripts::run(const QString &program, const QStringList &arguments,
-                                                   const QString &directory)
-{
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(300000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
 
 QStringList TestReleaseScripts::snapshot(const QString &folder)
 {
@@ -68,7 +52,7 @@ void TestReleaseScripts::init()
     m_work = std::make_unique<QTemporaryDir>();
     m_clone = m_work->filePath("pkgtest/mirbel");
     QVERIFY(QDir().mkpath(m_work->filePath("pkgtest")));
-    const Result cloned = run("git", {"clone", "--quiet", SOURCE_DIR, m_clone});
+    const ToolResult cloned = RunTool("git", {"clone", "--quiet", SOURCE_DIR, m_clone});
     QVERIFY2(cloned.exitCode == 0, qPrintable(cloned.output));
     QFile notes(m_clone + "/notes.txt");
     QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -93,7 +77,7 @@ void TestReleaseScripts::packageRefusesAFolderHoldingTheTree()
     for (const char *script : {"scripts/package", "scripts/dist"}) {
         const QStringList arguments = QString(script) == "scripts/package" ? QStringList{"--no-setup", output}
                                                                            : QStringList{output};
-        const Result refused = run(m_clone + '/' + script, arguments, m_clone);
+        const ToolResult refused = RunTool(m_clone + '/' + script, arguments, m_clone);
         QCOMPARE(refused.exitCode, 2);
         QVERIFY2(refused.output.trimmed().count('\n') == 0 && refused.output.contains("holds it"),
                  qPrintable(refused.output));
@@ -107,15 +91,15 @@ void TestReleaseScripts::releaseHoldsTheCommittedFilesOnly()
     QVERIFY(QFile::link(m_clone, m_work->filePath("link")));
     const QString out = m_work->filePath("out");
     const QStringList before = snapshot(m_clone);
-    const Result made = run(m_work->filePath("link/scripts/dist"), {out});
+    const ToolResult made = RunTool(m_work->filePath("link/scripts/dist"), {out});
     QVERIFY2(made.exitCode == 0, qPrintable(made.output));
     QCOMPARE(snapshot(m_clone), before);
     QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"mirbel-1.0.tar.xz"});
 
-    QStringList packed = run("tar", {"--list", "--file", out + "/mirbel-1.0.tar.xz"}).output.split('\n');
+    QStringList packed = RunTool("tar", {"--list", "--file", out + "/mirbel-1.0.tar.xz"}).output.split('\n');
     packed.removeIf([](const QString &entry) { return entry.isEmpty() || entry.endsWith('/'); });
-    QStringList tracked = run("git", {"ls-files"}, m_clone).output.split('\n', Qt::SkipEmptyParts);
+    QStringList tracked = RunTool("git", {"ls-files"}, m_clone).output.split('\n', Qt::SkipEmptyParts);
     for (QString &file : tracked)
         file.prepend("mirbel-1.0/");
     packed.sort();
