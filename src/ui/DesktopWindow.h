@@ -42,6 +42,8 @@ public:
     void whenFrameKnown(const std::function<void()> &done) const;
     // Likewise once the window manager has taken the mapped window on (WM_STATE).
     void whenManaged(const std::function<void()> &done) const;
+    // Likewise once it has also put the window in its frame.
+    void whenFramed(const std::function<void()> &done) const;
 
     // Whether the window manager puts a new window's frame where its centre
     // gravity asks, so that the frame need not be known to centre it.

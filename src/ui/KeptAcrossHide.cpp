@@ -22,13 +22,14 @@ void KeptAcrossHide::showAsLeft()
     m_window.setGeometry(m_kept->normalGeometry);
     const bool minimized = m_kept->states & Qt::WindowMinimized;
     // A window mapped maximized is restored to its maximized size by some
-    // managers (icewm); one maximized once mapped comes back to its size.
+    // managers (icewm); one maximized once mapped and framed comes back to
+    // its size and place.
     const bool maximizeWhenMapped = !minimized && (m_kept->states & Qt::WindowMaximized);
     m_window.setWindowState(maximizeWhenMapped ? m_kept->states & ~Qt::WindowMaximized : m_kept->states);
     const DesktopWindow desktop(*m_window.windowHandle());
     desktop.showInState(minimized, [this] { m_window.show(); });
     if (maximizeWhenMapped)
-        desktop.whenManaged([this] { m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized); });
+        desktop.whenFramed([this] { m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized); });
 }
 
 bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)

@@ -37,6 +37,11 @@ void DesktopWindow::whenManaged(const std::function<void()> &done) const
     done();
 }
 
+void DesktopWindow::whenFramed(const std::function<void()> &done) const
+{
+    done();
+}
+
 bool DesktopWindow::honoursCentreGravity() const
 {
     return false;

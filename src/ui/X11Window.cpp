@@ -253,29 +253,26 @@ namespace {
 // answers is shown all the same. The event loop runs meanwhile.
 constexpr int ManagerAnswerTimeoutMs = 1000;
 
-// Calls back when a property of the window changes, which Qt is told of for
-// every window it made, or once the time is up.
-class PropertyWatch : public QObject, public QAbstractNativeEventFilter
+// Calls back on the first event that matches, or once the time is up. Qt
+// selects property and structure events on every window it made.
+class EventWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    PropertyWatch(QObject &context, xcb_window_t window, const char *property, std::function<void()> done)
+    using Matches = std::function<bool(const xcb_generic_event_t &)>;
+
+    EventWatch(QObject &context, Matches matches, std::function<void()> done)
         : QObject(&context)
-        , m_window(window)
-        , m_atom(Atom(property))
+        , m_matches(std::move(matches))
         , m_done(std::move(done))
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
-        QTimer::singleShot(ManagerAnswerTimeoutMs, this, &PropertyWatch::finish);
+        QTimer::singleShot(ManagerAnswerTimeoutMs, this, &EventWatch::finish);
     }
 
     bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
     {
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
-            if (property->window == m_window && property->atom == m_atom)
-                QTimer::singleShot(0, this, &PropertyWatch::finish);
-        }
+        if (m_matches(*static_cast<const xcb_generic_event_t *>(message)))
+            QTimer::singleShot(0, this, &EventWatch::finish);
         return false;
     }
 
@@ -289,10 +286,34 @@ public:
     }
 
 private:
-    xcb_window_t m_window;
-    xcb_atom_t m_atom;
+    Matches m_matches;
     std::function<void()> m_done;
 };
+
+EventWatch::Matches PropertyChanged(xcb_window_t window, const char *property)
+{
+    return [window, atom = Atom(property)](const xcb_generic_event_t &event) {
+        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+        return notify.window == window && notify.atom == atom;
+    };
+}
+
+EventWatch::Matches Reparented(xcb_window_t window)
+{
+    return [window](const xcb_generic_event_t &event) {
+        return (event.response_type & 0x7f) == XCB_REPARENT_NOTIFY
+            && reinterpret_cast<const xcb_reparent_notify_event_t &>(event).window == window;
+    };
+}
+
+bool IsInFrame(xcb_window_t window)
+{
+    xcb_connection_t *c = Connection();
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    return tree && tree->parent != tree->root;
+}
 
 } // namespace
 
@@ -304,7 +325,7 @@ void DesktopWindow::whenFrameKnown(const std::function<void()> &done) const
     }
     // An answer after the look still reaches the watch: Qt hands on events
     // only from the event loop.
-    new PropertyWatch(*m_window, m_id, "_NET_FRAME_EXTENTS", done);
+    new EventWatch(*m_window, PropertyChanged(m_id, "_NET_FRAME_EXTENTS"), done);
 }
 
 void DesktopWindow::whenManaged(const std::function<void()> &done) const
@@ -313,7 +334,20 @@ void DesktopWindow::whenManaged(const std::function<void()> &done) const
         done();
         return;
     }
-    new PropertyWatch(*m_window, m_id, "WM_STATE", done);
+    new EventWatch(*m_window, PropertyChanged(m_id, "WM_STATE"), done);
+}
+
+// mutter 48 frames a window some time after it has taken it on, in a client
+// of its own; a window maximized before that is restored to its client
+// area's place and size taken for its frame's.
+void DesktopWindow::whenFramed(const std::function<void()> &done) const
+{
+    whenManaged([window = m_window, id = m_id, done] {
+        if (IsInFrame(id))
+            done();
+        else
+            new EventWatch(*window, Reparented(id), done);
+    });
 }
 
 // openbox misreads centre gravity and icewm ignores it; both answer the
