@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The Debian package as a distribution and a software centre check it: built
@@ -31,6 +33,7 @@ private slots:
     void installedDataValidates();
     void installedProgramJoinsItsEntry();
     void secondCopyBuildsTheSameBytes();
+    void installedPackagePassesItsOwnTests_data();
     void installedPackagePassesItsOwnTests();
 
 private:
@@ -190,14 +193,27 @@ void TestPackage::secondCopyBuildsTheSameBytes()
     QCOMPARE(checksum(m_secondPackage), checksum(m_package));
 }
 
-// Debian's autopkgtest runner, in a throwaway root of this machine's release
-// (its unshare runner): it installs the package and what its tests depend
-// on there, and runs them. This machine is left as it was.
+// The releases a package built here serves: this machine's and every later
+// one, whose renamed libraries still provide what it depends on.
+void TestPackage::installedPackagePassesItsOwnTests_data()
+{
+    QTest::addColumn<QString>("release");
+    const QSettings osRelease("/etc/os-release", QSettings::IniFormat);
+    const int built = osRelease.value("VERSION_ID").toInt();
+    for (const auto &[release, version] : {std::pair{"bookworm", 12}, std::pair{"trixie", 13}})
+        if (version >= built)
+            QTest::newRow(release) << QString(release);
+}
+
+// Debian's autopkgtest runner, in a throwaway root of each release (its
+// unshare runner): it installs the package and what its tests depend on
+// there, and runs them. This machine is left as it was.
 void TestPackage::installedPackagePassesItsOwnTests()
 {
+    QFETCH(QString, release);
     const QStringList listInstalled{"--show", "--showformat=${Package} ${Version} ${Status}\n"};
     const QString installedBefore = RunTool("dpkg-query", listInstalled).output;
-    const ToolResult root = RunTool(SOURCE_DIR "/scripts/debian-root", {});
+    const ToolResult root = RunTool(SOURCE_DIR "/scripts/debian-root", {release});
     QVERIFY2(root.exitCode == 0, qPrintable(root.output));
     const ToolResult tested = RunTool("autopkgtest", {"--apt-upgrade", m_package, m_firstCopy, "--", "unshare", "--tarball",
                                               root.output.trimmed().section('\n', -1)});
