@@ -179,7 +179,7 @@ int main(int argc, char *argv[])
     // manager; rolls and memory, which do not, under the first only.
     for (const XSession::WindowManager &manager : managers) {
         XSession session;
-        if (!session.start({1280, 1024}, manager.command)) {
+        if (!session.start({1280, 1024}, manager)) {
             std::fprintf(stderr, "bench_compare: Xvfb with %s did not start\n", qPrintable(manager.name));
             return 1;
         }

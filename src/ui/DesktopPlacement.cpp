@@ -75,7 +75,10 @@ void RememberFrameWhenFramed(QWidget &window)
 
 // The frame the window will be given, if it is known before mapping: told by
 // a manager whose answer is the frame it draws, else the one it gave this
-// window last time. The frame it draws is kept for next time.
+// window last time. The frame it draws is kept for next time. Where the
+// manager may take the window on before its centre gravity is written
+// (Xwayland), the frame of another of the program's windows is the surer
+// guess.
 std::optional<QMargins> KnownFrame(QWidget &window)
 {
     const DesktopWindow desktop(*window.windowHandle());
@@ -84,7 +87,9 @@ std::optional<QMargins> KnownFrame(QWidget &window)
     RememberFrameWhenFramed(window);
     if (const auto told = desktop.frameExtents(); told && desktop.answersFrameRequest())
         return told;
-    return RememberedFrameOf(window, desktop);
+    if (const auto remembered = RememberedFrameOf(window, desktop))
+        return remembered;
+    return desktop.holdsManagerBackAtMap() ? std::nullopt : SiblingFrame(window);
 }
 
 void ShowCentred(QWidget &window, QSize clientSize, const std::optional<QMargins> &frame)

@@ -16,7 +16,8 @@ class QWindow;
 // window manager in the EWMH and ICCCM conventions; WindowsWindow.cpp asks
 // Windows, which frames windows itself (NoWindowManager.cpp). Where the
 // window is not on the platform the unit knows (an offscreen test, no X
-// server) every request does nothing and every answer is empty.
+// server) every request does nothing and every answer is empty, but for
+// isMaximized, which is then Qt's own state.
 class DesktopWindow
 {
 public:
@@ -45,6 +46,10 @@ public:
     // Likewise once it has also put the window in its frame.
     void whenFramed(const std::function<void()> &done) const;
 
+    // Whether the window manager can be kept from taking a window on until
+    // the hints written as it is mapped are complete: an X server grab does
+    // that, except under Xwayland, which ignores grabs.
+    bool holdsManagerBackAtMap() const;
     // Whether the window manager puts a new window's frame where its centre
     // gravity asks, so that the frame need not be known to centre it.
     bool honoursCentreGravity() const;

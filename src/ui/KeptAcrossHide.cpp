@@ -3,8 +3,11 @@
 #include "DesktopWindow.h"
 
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 KeptAcrossHide::KeptAcrossHide(QWidget &window)
     : QObject(&window)
@@ -29,7 +32,10 @@ void KeptAcrossHide::showAsLeft()
     const DesktopWindow desktop(*m_window.windowHandle());
     desktop.showInState(minimized, [this] { m_window.show(); });
     if (maximizeWhenMapped)
-        desktop.whenFramed([this] { m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized); });
+        desktop.whenFramed([this] {
+            m_restoreTo = m_kept->normalGeometry;
+            m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+        });
 }
 
 bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
@@ -46,6 +52,17 @@ bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
         break;
     case QEvent::Hide:
         m_kept = Kept{m_normalGeometry, m_window.windowState()};
+        m_restoreTo.reset();
+        break;
+    // mutter 48 now and then takes a window maximized on its return for one
+    // mapped maximized, which it restores to a size of its own choosing. Put
+    // back once the place the manager gave it has been seen.
+    case QEvent::WindowStateChange:
+        if (m_restoreTo && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized)
+            && !(m_window.windowState() & Qt::WindowMaximized))
+            QMetaObject::invokeMethod(
+                this, [this, normal = *std::exchange(m_restoreTo, std::nullopt)] { m_window.setGeometry(normal); },
+                Qt::QueuedConnection);
         break;
     default:
         break;

@@ -31,4 +31,6 @@ private:
     QWidget &m_window;
     QRect m_normalGeometry;
     std::optional<Kept> m_kept;
+    // Where the window, shown again maximized, goes when it is restored.
+    std::optional<QRect> m_restoreTo;
 };

@@ -42,6 +42,11 @@ void DesktopWindow::whenFramed(const std::function<void()> &done) const
     done();
 }
 
+bool DesktopWindow::holdsManagerBackAtMap() const
+{
+    return false;
+}
+
 bool DesktopWindow::honoursCentreGravity() const
 {
     return false;

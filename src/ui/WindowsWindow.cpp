@@ -41,7 +41,7 @@ bool DesktopWindow::makeOwnedBy(QWindow &owner) const
 
 bool DesktopWindow::isMaximized() const
 {
-    return m_id && IsZoomed(Handle(m_id));
+    return m_id ? bool(IsZoomed(Handle(m_id))) : bool(m_window->windowStates() & Qt::WindowMaximized);
 }
 
 // Qt shows a window in the state it was given, minimized included.

@@ -1,6 +1,7 @@
 #include "DesktopWindow.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -300,11 +301,17 @@ EventWatch::Matches PropertyChanged(xcb_window_t window, const char *property)
     };
 }
 
-EventWatch::Matches Reparented(xcb_window_t window)
+EventWatch::Matches ReparentedOrExposed(xcb_window_t window)
 {
     return [window](const xcb_generic_event_t &event) {
-        return (event.response_type & 0x7f) == XCB_REPARENT_NOTIFY
-            && reinterpret_cast<const xcb_reparent_notify_event_t &>(event).window == window;
+        switch (event.response_type & 0x7f) {
+        case XCB_REPARENT_NOTIFY:
+            return reinterpret_cast<const xcb_reparent_notify_event_t &>(event).window == window;
+        case XCB_EXPOSE:
+            return reinterpret_cast<const xcb_expose_event_t &>(event).window == window;
+        default:
+            return false;
+        }
     };
 }
 
@@ -337,17 +344,51 @@ void DesktopWindow::whenManaged(const std::function<void()> &done) const
     new EventWatch(*m_window, PropertyChanged(m_id, "WM_STATE"), done);
 }
 
+namespace {
+
+// Calls done once the window is in its frame and the manager shows that, or
+// at the deadline: each reparent or exposure of the window is a time to look.
+void WhenShownInFrame(QWindow &window, xcb_window_t id, const std::function<void()> &done, QDeadlineTimer deadline)
+{
+    xcb_connection_t *c = Connection();
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    if ((shown && IsInFrame(id)) || deadline.hasExpired()) {
+        done();
+        return;
+    }
+    new EventWatch(window, ReparentedOrExposed(id),
+                   [&window, id, done, deadline] { WhenShownInFrame(window, id, done, deadline); });
+}
+
+} // namespace
+
 // mutter 48 frames a window some time after it has taken it on, in a client
-// of its own; a window maximized before that is restored to its client
-// area's place and size taken for its frame's.
+// of its own, and places it only as it shows the frame: a window maximized
+// before that is restored with its frame where its client area was, or to a
+// size of mutter's choosing.
 void DesktopWindow::whenFramed(const std::function<void()> &done) const
 {
+    if (!framedByWindowManager()) {
+        done();
+        return;
+    }
     whenManaged([window = m_window, id = m_id, done] {
-        if (IsInFrame(id))
-            done();
-        else
-            new EventWatch(*window, Reparented(id), done);
+        WhenShownInFrame(*window, id, done, QDeadlineTimer(ManagerAnswerTimeoutMs));
     });
+}
+
+bool DesktopWindow::holdsManagerBackAtMap() const
+{
+    static const bool xwayland = [] {
+        xcb_connection_t *c = Connection();
+        constexpr char name[] = "XWAYLAND";
+        Reply<xcb_query_extension_reply_t> reply(
+            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr));
+        return reply && reply->present;
+    }();
+    return framedByWindowManager() && !xwayland;
 }
 
 // openbox misreads centre gravity and icewm ignores it; both answer the
@@ -426,7 +467,7 @@ bool DesktopWindow::makeOwnedBy(QWindow &) const
 bool DesktopWindow::isMaximized() const
 {
     if (!framedByWindowManager())
-        return false;
+        return m_window->windowStates() & Qt::WindowMaximized;
     const xcb_atom_t vertical = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
     const xcb_atom_t horizontal = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     const std::vector<uint32_t> states = Property(m_id, "_NET_WM_STATE", XCB_ATOM_ATOM);

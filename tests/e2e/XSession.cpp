@@ -1,8 +1,10 @@
 #include "XSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -99,6 +101,24 @@ QRect OuterPlace(xcb_connection_t *c, xcb_window_t window, xcb_window_t root, xc
     return OnRoot(c, window, root).adjusted(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
 }
 
+// xcb finds the display's authority through this process's environment,
+// which is not the session's.
+xcb_connection_t *Connect(const QProcessEnvironment &session)
+{
+    const QByteArray own = qgetenv("XAUTHORITY");
+    const bool hadOwn = qEnvironmentVariableIsSet("XAUTHORITY");
+    if (session.contains("XAUTHORITY"))
+        qputenv("XAUTHORITY", session.value("XAUTHORITY").toLocal8Bit());
+    else
+        qunsetenv("XAUTHORITY");
+    xcb_connection_t *c = xcb_connect(session.value("DISPLAY").toLocal8Bit().constData(), nullptr);
+    if (hadOwn)
+        qputenv("XAUTHORITY", own);
+    else
+        qunsetenv("XAUTHORITY");
+    return c;
+}
+
 } // namespace
 
 QList<XSession::WindowManager> XSession::commonWindowManagers()
@@ -113,6 +133,8 @@ QList<XSession::WindowManager> XSession::commonWindowManagers()
         {"metacity", {"metacity"}},
         {"icewm", {"icewm"}},
         {"fluxbox", {"fluxbox"}},
+        {"mutter-wayland", {"mutter", "--wayland", "--headless", "--virtual-monitor", "{width}x{height}"}, true},
+        {"kwin-wayland", {"kwin_wayland", "--virtual", "--xwayland", "--width", "{width}", "--height", "{height}"}, true},
     };
 }
 
@@ -164,26 +186,25 @@ QString XSession::frameMemoryPath(const QProcessEnvironment &environment)
     return environment.value("HOME") + "/.cache/" MIRBEL_APP_ID "/frames";
 }
 
-bool XSession::start(QSize screen, const QStringList &windowManager)
+bool XSession::startXServer()
 {
-    m_screen = screen;
     auto server = std::make_unique<QProcess>();
     server->setStandardErrorFile(QProcess::nullDevice());
-    QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // -displayfd 1 picks a free display and prints its number.
     server->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                           QString("%1x%2x24").arg(screen.width()).arg(screen.height())});
+                           QString("%1x%2x24").arg(m_screen.width()).arg(m_screen.height())});
     if (!server->waitForReadyRead(30000)) {
         qWarning("Xvfb did not start");
         return false;
     }
-    const QString display = ":" + QString::fromLatin1(server->readLine()).trimmed();
+    m_environment.insert("DISPLAY", ":" + QString::fromLatin1(server->readLine()).trimmed());
     m_processes.push_back(std::move(server));
-    m_environment.insert("DISPLAY", display);
-    m_environment.remove("QT_QPA_PLATFORM");
-    useHome(m_environment, m_home.path());
+    return true;
+}
 
-    // A desktop session has a session bus; without one every Qt start waits for it.
+// A desktop session has a session bus; without one every Qt start waits for it.
+void XSession::startBus()
+{
     const QString bus = run("dbus-launch", {"--sh-syntax"});
     const QRegularExpression assignment(R"((DBUS_SESSION_BUS_ADDRESS|DBUS_SESSION_BUS_PID)='?([^';]+))");
     for (auto match = assignment.globalMatch(bus); match.hasNext();) {
@@ -193,14 +214,91 @@ bool XSession::start(QSize screen, const QStringList &windowManager)
         else
             m_environment.insert(found.captured(1), found.captured(2));
     }
+}
+
+// A container may withhold a capability that a compositor's file carries
+// (kwin_wayland's), so that it cannot be run at all; a copy of it carries
+// none and, under the same name, which kwin checks, runs the same.
+QString XSession::runnableCopy(const QString &program) const
+{
+    const QString copy = m_home.filePath("bin/" + program);
+    if (!QDir().mkpath(m_home.filePath("bin")) || !QFile::copy(QStandardPaths::findExecutable(program), copy))
+        return {};
+    return copy;
+}
+
+QStringList XSession::managerArguments(const WindowManager &windowManager) const
+{
+    QStringList arguments;
+    for (QString argument : windowManager.command.mid(1))
+        arguments << argument.replace("{width}", QString::number(m_screen.width()))
+                         .replace("{height}", QString::number(m_screen.height()));
+    if (windowManager.compositor)
+        arguments << "--" << m_home.filePath("bin/tell-session");
+    return arguments;
+}
+
+// A compositor tells the programs it runs where its X server is: this one
+// writes that down, as the session's environment, and lives as long as the
+// compositor's socket (mutter ends with the program it runs). A file, as
+// each compositor takes a command its own way.
+bool XSession::writeSessionTeller() const
+{
+    QFile teller(m_home.filePath("bin/tell-session"));
+    return teller.open(QIODevice::WriteOnly)
+        && teller.write("#!/bin/sh\n"
+                        "env > \"$HOME/session.env.partial\" && mv \"$HOME/session.env.partial\" \"$HOME/session.env\"\n"
+                        "while [ -e \"$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY\" ]; do sleep 1; done\n")
+               > 0
+        && teller.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool XSession::learnCompositorsServer()
+{
+    QFile session(m_home.filePath("session.env"));
+    if (!eventually([&] { return session.exists(); }) || !session.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : session.readAll().split('\n'))
+        for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY"})
+            if (line.startsWith(QByteArray(name) + '='))
+                m_environment.insert(name, QString::fromLocal8Bit(line.mid(qstrlen(name) + 1)));
+    m_environment.insert("XDG_SESSION_TYPE", "wayland");
+    run("dbus-update-activation-environment", {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"});
+    return m_environment.contains("DISPLAY");
+}
+
+bool XSession::start(QSize screen)
+{
+    return start(screen, {"openbox", {"openbox"}});
+}
+
+bool XSession::start(QSize screen, const WindowManager &windowManager)
+{
+    m_screen = screen;
+    QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        m_environment.remove(name);
+    useHome(m_environment, m_home.path());
+    // The bus's services (the accessibility bus among them) are started on
+    // the session's display: the X server comes first, else the compositor
+    // needs the bus, which is told the display once it is known.
+    if (!windowManager.compositor && !startXServer())
+        return false;
+    startBus();
+    const QString program = windowManager.compositor ? runnableCopy(windowManager.command.front())
+                                                     : windowManager.command.front();
+    if (windowManager.compositor && (program.isEmpty() || !writeSessionTeller()))
+        return false;
 
     // On a loaded machine a manager now and then never comes up: it is
     // started again, up to three times.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        spawn(windowManager.front(), windowManager.mid(1));
-        if (eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
+        QFile::remove(m_home.filePath("session.env"));
+        spawn(program, managerArguments(windowManager));
+        if ((!windowManager.compositor || learnCompositorsServer())
+            && eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
             return true;
-        qWarning("%s did not start: exit status %d", qPrintable(windowManager.front()),
+        qWarning("%s did not start: exit status %d", qPrintable(windowManager.name),
                  m_processes.back()->state() == QProcess::NotRunning ? m_processes.back()->exitCode() : -1);
         m_processes.back()->kill();
         m_processes.back()->waitForFinished(3000);
@@ -296,8 +394,7 @@ QRect XSession::outerGeometry(const QString &window) const
 
 QList<QRect> XSession::placesFromFirstView(const QString &title, int forMs) const
 {
-    const QByteArray display = m_environment.value("DISPLAY").toLocal8Bit();
-    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    xcb_connection_t *c = Connect(m_environment);
     QList<QRect> places;
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);

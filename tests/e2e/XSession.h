@@ -22,8 +22,13 @@ public:
     struct WindowManager {
         QString name;
         QStringList command;
+        // A Wayland compositor, which starts the session's X server
+        // (XWayland) itself; {width} and {height} in its command are the
+        // screen's.
+        bool compositor = false;
     };
-    // The window managers of the common Linux desktops, as each is started.
+    // The window managers of the common Linux desktops, as each is started:
+    // those of X11 sessions, then GNOME's and KDE's Wayland compositors.
     static QList<WindowManager> commonWindowManagers();
 
     XSession() = default;
@@ -34,7 +39,8 @@ public:
     // An X server of this size with a window manager (openbox unless named)
     // and a session bus, in a home of its own: every manager starts from its
     // stock configuration.
-    bool start(QSize screen, const QStringList &windowManager = {"openbox"});
+    bool start(QSize screen, const WindowManager &windowManager);
+    bool start(QSize screen);
     QSize screen() const { return m_screen; }
     QProcessEnvironment environment() const { return m_environment; }
 
@@ -88,6 +94,12 @@ private:
     // carries it too; empty if none.
     QString shownClient(const QString &title) const;
     void spawn(const QString &program, const QStringList &arguments);
+    bool startXServer();
+    void startBus();
+    QString runnableCopy(const QString &program) const;
+    QStringList managerArguments(const WindowManager &windowManager) const;
+    bool writeSessionTeller() const;
+    bool learnCompositorsServer();
 
     QSize m_screen;
     QTemporaryDir m_home;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+Q_DECLARE_METATYPE(XSession::WindowManager)
+
 // The real program under each window manager of the common Linux desktops,
 // checked through the X server: where both windows first appear, that they
 // do not move afterwards, the help window's place, size and minimized state
@@ -31,6 +33,8 @@ private:
     void verifyMinimizedAlone(const QString &help, const QRect &helpFirst);
     void forgetFrames() const;
     QPoint formulaCorner(const QString &window) const;
+    static bool mayRoundTheOddPixel();
+    bool placedAsFirstRun(const QString &window, QPoint corner) const;
     static QString placesText(const QList<QRect> &places);
 
     std::unique_ptr<XSession> m_session;
@@ -40,9 +44,9 @@ private:
 
 void TestDesktops::behavesAlike_data()
 {
-    QTest::addColumn<QStringList>("windowManager");
+    QTest::addColumn<XSession::WindowManager>("windowManager");
     for (const XSession::WindowManager &manager : XSession::commonWindowManagers())
-        QTest::newRow(qPrintable(manager.name)) << manager.command;
+        QTest::newRow(qPrintable(manager.name)) << manager;
 }
 
 void TestDesktops::cleanup()
@@ -108,9 +112,28 @@ QPoint TestDesktops::formulaCorner(const QString &window) const
     return {std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2)};
 }
 
+// Where a first run is placed by centre gravity (kwin, fluxbox, mutter from
+// 48 on, in their X11 and Wayland sessions alike).
+bool TestDesktops::mayRoundTheOddPixel()
+{
+    return QStringList{"kwin", "fluxbox", "mutter"}.contains(QString(QTest::currentDataTag()).section('-', 0, 0));
+}
+
+// Placed by centre gravity: the frame's corner at most the odd pixel off.
+// Xwayland ignores server grabs, so that a manager there may take the window
+// on before its centre gravity is written, and centre its client area.
+bool TestDesktops::placedAsFirstRun(const QString &window, QPoint corner) const
+{
+    const QRect client = m_session->clientGeometry(window);
+    const QSize screen = m_session->screen();
+    const QPoint clientCentred((screen.width() - client.width()) / 2, (screen.height() - client.height()) / 2);
+    return (m_session->outerGeometry(window).topLeft() - corner).manhattanLength() <= 1
+        || (QString(QTest::currentDataTag()).endsWith("-wayland") && client.topLeft() == clientCentred);
+}
+
 void TestDesktops::behavesAlike()
 {
-    QFETCH(QStringList, windowManager);
+    QFETCH(XSession::WindowManager, windowManager);
     m_session = std::make_unique<XSession>();
     QVERIFY2(m_session->start({1280, 1024}, windowManager), "the window manager did not start");
     // The very first run under the manager, closed again. It is placed by the
@@ -122,8 +145,8 @@ void TestDesktops::behavesAlike()
     QVERIFY2(startMirbel(), "no window titled Mirbel appeared");
     QVERIFY(XSession::eventually([&] { return m_session->frameExtents(m_main).top > 0; }));
     const QPoint firstRun = m_session->outerGeometry(m_main).topLeft();
-    if (QStringList{"kwin", "fluxbox", "mutter"}.contains(QTest::currentDataTag()))
-        QVERIFY2((firstRun - formulaCorner(m_main)).manhattanLength() <= 1,
+    if (mayRoundTheOddPixel())
+        QVERIFY2(placedAsFirstRun(m_main, formulaCorner(m_main)),
                  qPrintable(placesText({m_session->outerGeometry(m_main)})));
     else
         QCOMPARE(firstRun, formulaCorner(m_main));
@@ -225,8 +248,8 @@ void TestDesktops::behavesAlike()
     QVERIFY2(againPlaces.size() == 1, qPrintable(placesText(againPlaces)));
     m_main = m_session->windowNamed("Mirbel");
     QVERIFY(!m_main.isEmpty());
-    if (QStringList{"kwin", "fluxbox", "mutter"}.contains(QTest::currentDataTag()))
-        QVERIFY((m_session->outerGeometry(m_main).topLeft() - mainFirst).manhattanLength() <= 1);
+    if (mayRoundTheOddPixel())
+        QVERIFY2(placedAsFirstRun(m_main, mainFirst), qPrintable(placesText({m_session->outerGeometry(m_main)})));
     else
         QCOMPARE(m_session->outerGeometry(m_main).topLeft(), mainFirst);
     verifyNoHandlerRanGrabbed();

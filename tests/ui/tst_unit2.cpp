@@ -63,6 +63,7 @@ private slots:
     void closeRequestHidesAndKeepsTheMark();
     void commandHidesACoveredWindow();
     void minimizedComesBackMinimized();
+    void maximizedComesBackAndRestoresToItsPlace();
     void resizeKeepsTheMargins();
     void minimizesWithTheMainWindow();
     void rollingLeavesTheHelpAlone();
@@ -238,6 +239,28 @@ void TestUnit2::minimizedComesBackMinimized()
     QVERIFY(m_form2->isVisible());
     QVERIFY(m_form2->isMinimized());
     QVERIFY(toggle()->isChecked());
+}
+
+// Back maximized; restored, at the place and size it had before, whatever
+// size the window manager restores it to (mutter 48 picks one of its own).
+void TestUnit2::maximizedComesBackAndRestoresToItsPlace()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
+    m_form2->setGeometry(QRect(60, 70, 500, 400));
+    const QRect normal = m_form2->geometry();
+    m_form2->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(m_form2->geometry() != normal);
+    toggle()->trigger();
+    QVERIFY(!m_form2->isVisible());
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
+    QTRY_VERIFY(m_form2->isMaximized());
+
+    // As a manager restores it: the state, then a place and size of its own.
+    m_form2->setWindowState(Qt::WindowNoState);
+    m_form2->setGeometry(QRect(0, 0, 900, 700));
+    QTRY_COMPARE(m_form2->geometry(), normal);
 }
 
 void TestUnit2::resizeKeepsTheMargins()
