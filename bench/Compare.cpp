@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -80,10 +81,14 @@ void WriteHugeFrameMemory(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QByteArray block = QByteArray("Openbox/TForm1\t5 60 5 5\n").repeated(1 << 16);
-    while (file.size() < 200 * 1024 * 1024)
-        file.write(block);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    while (written && file.size() < 200 * 1024 * 1024)
+        written = file.write(block) == block.size();
+    if (!written) {
+        std::fprintf(stderr, "bench_compare: cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
 }
 
 void Print(const QString &platform, const char *what, const char *unit, const Runs &runs, const QString &finding)

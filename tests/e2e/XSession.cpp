@@ -307,6 +307,15 @@ bool XSession::start(QSize screen, const WindowManager &windowManager)
     return false;
 }
 
+QString XSession::helpOf(const QString &program)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, {"--help"});
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAll());
+}
+
 QString XSession::run(const QString &program, const QStringList &arguments) const
 {
     QProcess process;

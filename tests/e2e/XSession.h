@@ -51,6 +51,8 @@ public:
     // The file in which Mirbel, run in the environment, keeps its windows' frames.
     static QString frameMemoryPath(const QProcessEnvironment &environment);
 
+    // What a program prints when asked for its options.
+    static QString helpOf(const QString &program);
     // Runs a tool on the session's display and returns what it printed.
     QString run(const QString &program, const QStringList &arguments) const;
     // Starts a program on the session's display, in its environment with these

@@ -1,6 +1,8 @@
 #include "XSession.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +136,9 @@ bool TestDesktops::placedAsFirstRun(const QString &window, QPoint corner) const
 void TestDesktops::behavesAlike()
 {
     QFETCH(XSession::WindowManager, windowManager);
+    // GNOME has no X11 session from 49 on: its mutter runs only as a compositor.
+    if (windowManager.command.contains("--x11") && !XSession::helpOf(windowManager.command.front()).contains("--x11"))
+        QSKIP("this window manager has no X11 mode");
     m_session = std::make_unique<XSession>();
     QVERIFY2(m_session->start({1280, 1024}, windowManager), "the window manager did not start");
     // The very first run under the manager, closed again. It is placed by the
@@ -320,7 +325,8 @@ void TestDesktops::waylandSession()
         QString display;
         QVERIFY(XSession::eventually([&] {
             QFile file(log);
-            file.open(QIODevice::ReadOnly);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
             display = QRegularExpression("xserver listening on display (:\\d+)").match(file.readAll()).captured(1);
             return !display.isEmpty();
         }));
@@ -341,11 +347,18 @@ void TestDesktops::waylandSession()
         QCOMPARE(mirbel.state(), QProcess::Running);
         mirbel.terminate();
         mirbel.waitForFinished();
-    } else {
+    } else if (QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms")
+                   .entryList({"libqwayland*"})
+                   .isEmpty()) {
         QVERIFY(mirbel.waitForFinished(10000));
         QCOMPARE(mirbel.exitStatus(), QProcess::NormalExit);
         QCOMPARE(mirbel.exitCode(), 1);
         QVERIFY(mirbel.readAllStandardError().startsWith("mirbel: this Wayland session has no X server"));
+    } else {
+        // Where Qt's Wayland platform is installed, it runs natively.
+        QVERIFY2(!mirbel.waitForFinished(3000), mirbel.readAllStandardError().constData());
+        mirbel.terminate();
+        mirbel.waitForFinished();
     }
     weston.terminate();
     weston.waitForFinished();

@@ -40,6 +40,10 @@ QString Spoken(QAccessibleEvent *event, QAccessibleInterface *source)
 
 void RecordAnnouncement(QAccessibleEvent *event)
 {
+    // The object is half destroyed by then (Qt 6.11 reports it here): asking
+    // it anything reaches code of a class already gone.
+    if (event->type() == QAccessible::ObjectDestroyed)
+        return;
     const QVariant value = event->type() == QAccessible::ValueChanged
                                ? static_cast<QAccessibleValueChangeEvent *>(event)->value()
                                : QVariant();
