@@ -43,7 +43,7 @@ public:
     void whenFrameKnown(const std::function<void()> &done) const;
     // Likewise once the window manager has taken the mapped window on (WM_STATE).
     void whenManaged(const std::function<void()> &done) const;
-    // Likewise once it has also put the window in its frame.
+    // Likewise once it has also put the window in its frame and shown it.
     void whenFramed(const std::function<void()> &done) const;
 
     // Whether the window manager can be kept from taking a window on until

@@ -194,14 +194,16 @@ void TestPackage::secondCopyBuildsTheSameBytes()
 }
 
 // The releases a package built here serves: this machine's and every later
-// one, whose renamed libraries still provide what it depends on.
+// stable one, whose renamed libraries still provide what it depends on.
+// Testing and unstable have no version: a package built there serves them alone.
 void TestPackage::installedPackagePassesItsOwnTests_data()
 {
     QTest::addColumn<QString>("release");
     const QSettings osRelease("/etc/os-release", QSettings::IniFormat);
     const int built = osRelease.value("VERSION_ID").toInt();
+    QTest::newRow(qPrintable(osRelease.value("VERSION_CODENAME").toString())) << QString();
     for (const auto &[release, version] : {std::pair{"bookworm", 12}, std::pair{"trixie", 13}})
-        if (version >= built)
+        if (built > 0 && version > built)
             QTest::newRow(release) << QString(release);
 }
 
@@ -213,7 +215,7 @@ void TestPackage::installedPackagePassesItsOwnTests()
     QFETCH(QString, release);
     const QStringList listInstalled{"--show", "--showformat=${Package} ${Version} ${Status}\n"};
     const QString installedBefore = RunTool("dpkg-query", listInstalled).output;
-    const ToolResult root = RunTool(SOURCE_DIR "/scripts/debian-root", {release});
+    const ToolResult root = RunTool(SOURCE_DIR "/scripts/debian-root", release.isEmpty() ? QStringList() : QStringList{release});
     QVERIFY2(root.exitCode == 0, qPrintable(root.output));
     const ToolResult tested = RunTool("autopkgtest", {"--apt-upgrade", m_package, m_firstCopy, "--", "unshare", "--tarball",
                                               root.output.trimmed().section('\n', -1)});
