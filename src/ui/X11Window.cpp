@@ -112,12 +112,13 @@ void SendToManager(xcb_window_t window, const char *type, std::array<uint32_t, 5
     xcb_flush(Connection());
 }
 
-bool IsMapped(xcb_window_t window)
+// Unmapped, mapped, or viewable too (mapped with every window it lies in).
+uint8_t MapState(xcb_window_t window)
 {
     xcb_connection_t *c = Connection();
     Reply<xcb_get_window_attributes_reply_t> reply(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+    return reply ? reply->map_state : uint8_t(XCB_MAP_STATE_UNMAPPED);
 }
 
 constexpr uint32_t StateRemove = 0, StateAdd = 1, FromApplication = 1, NormalState = 1, IconicState = 3;
@@ -350,11 +351,7 @@ namespace {
 // at the deadline: each reparent or exposure of the window is a time to look.
 void WhenShownInFrame(QWindow &window, xcb_window_t id, const std::function<void()> &done, QDeadlineTimer deadline)
 {
-    xcb_connection_t *c = Connection();
-    Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
-    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    if ((shown && IsInFrame(id)) || deadline.hasExpired()) {
+    if ((MapState(id) == XCB_MAP_STATE_VIEWABLE && IsInFrame(id)) || deadline.hasExpired()) {
         done();
         return;
     }
@@ -381,6 +378,8 @@ void DesktopWindow::whenFramed(const std::function<void()> &done) const
 
 bool DesktopWindow::holdsManagerBackAtMap() const
 {
+    if (!framedByWindowManager())
+        return false;
     static const bool xwayland = [] {
         xcb_connection_t *c = Connection();
         constexpr char name[] = "XWAYLAND";
@@ -388,7 +387,7 @@ bool DesktopWindow::holdsManagerBackAtMap() const
             xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr));
         return reply && reply->present;
     }();
-    return framedByWindowManager() && !xwayland;
+    return !xwayland;
 }
 
 // openbox misreads centre gravity and icewm ignores it; both answer the
@@ -513,7 +512,7 @@ void DesktopWindow::restore() const
         return;
     // Mapping a minimized window restores it, except where minimized windows
     // stay mapped: those managers restore it when it is activated.
-    if (IsMapped(m_id)) {
+    if (MapState(m_id) != XCB_MAP_STATE_UNMAPPED) {
         activate();
         return;
     }
