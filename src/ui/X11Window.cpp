@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -380,12 +381,17 @@ bool DesktopWindow::holdsManagerBackAtMap() const
 {
     if (!framedByWindowManager())
         return false;
+    // Xwayland from 23.1 on has an extension of its name; before, only its
+    // monitors are named after it.
     static const bool xwayland = [] {
         xcb_connection_t *c = Connection();
         constexpr char name[] = "XWAYLAND";
         Reply<xcb_query_extension_reply_t> reply(
             xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr));
-        return reply && reply->present;
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        return (reply && reply->present)
+            || std::any_of(screens.begin(), screens.end(),
+                           [name](const QScreen *screen) { return screen->name().startsWith(name); });
     }();
     return !xwayland;
 }
