@@ -83,7 +83,7 @@ std::optional<QMargins> KnownFrame(QWidget &window)
 {
     const DesktopWindow desktop(*window.windowHandle());
     if (!desktop.framedByWindowManager())
-        return window.windowHandle()->frameMargins();
+        return desktop.visibleFrame().value_or(window.windowHandle()->frameMargins());
     RememberFrameWhenFramed(window);
     if (const auto told = desktop.frameExtents(); told && desktop.answersFrameRequest())
         return told;

@@ -32,6 +32,10 @@ public:
     // Asks the window manager for the frame it will give the window, without
     // waiting: managers that answer publish it as frameExtents() soon after.
     void askFrameExtents() const;
+    // Where the platform frames windows itself (Windows), the frame users see
+    // around the window, without the resize border that Windows 10 and 11
+    // draw invisible; elsewhere none.
+    std::optional<QMargins> visibleFrame() const;
     // Whether the window manager answers that request before the window is mapped.
     bool answersFrameRequest() const;
     // The frame as the window manager has published it, if it has; an empty
@@ -65,10 +69,14 @@ public:
     // Whether the window has an entry of its own in task lists and pagers.
     void setTaskListEntry(bool shown) const;
     // Where the platform has owned windows (Windows), makes the window owned
-    // by owner and says so: it then has no task-list entry and is minimized
-    // and restored with its owner by the platform itself. Elsewhere nothing
-    // changes.
+    // by owner, a window of the program that is never shown, and says so: it
+    // then has no task-list entry, and no tie in stacking to the program's
+    // other windows. Elsewhere nothing changes.
     bool makeOwnedBy(QWindow &owner) const;
+    // For a window makeOwnedBy made owned: takes it off the screen, or puts
+    // it back in its state without activating it, while Qt still has it
+    // shown, as the platform does with the windows of a minimized owner.
+    void setWithdrawn(bool withdrawn) const;
 
     // Maximized, in either direction, as the window manager has it now.
     bool isMaximized() const;

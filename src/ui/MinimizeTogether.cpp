@@ -17,11 +17,17 @@ MinimizeTogether::MinimizeTogether(QWidget &main, QWidget &follower)
 
 bool MinimizeTogether::eventFilter(QObject *watched, QEvent *event)
 {
-    // Where the platform has owned windows, it does all of this itself.
-    if (event->type() == QEvent::Show && watched == &m_follower && !m_ownedByPlatform)
-        m_ownedByPlatform = DesktopWindow(*m_follower.windowHandle()).makeOwnedBy(*m_main.windowHandle());
-    if (m_ownedByPlatform)
+    if (event->type() == QEvent::Show && watched == &m_follower && !m_ownershipAsked) {
+        m_ownershipAsked = true;
+        auto owner = std::make_unique<QWindow>();
+        if (DesktopWindow(*m_follower.windowHandle()).makeOwnedBy(*owner))
+            m_hiddenOwner = std::move(owner);
+    }
+    if (m_hiddenOwner) {
+        if (event->type() == QEvent::WindowStateChange && watched == &m_main)
+            withdrawOwnedFollower();
         return false;
+    }
     if (event->type() == QEvent::WindowStateChange && watched == &m_main)
         mainStateChanged();
     // Qt's show comes before the window is mapped, so the entry is set in time.
@@ -56,6 +62,20 @@ void MinimizeTogether::mainStateChanged()
         m_follower.setWindowState(m_follower.windowState() & ~Qt::WindowMinimized);
         focusMain();
         m_focusBackToMain = true;
+    }
+}
+
+// The platform restores the main window active; the follower comes back in
+// the state it had, minimized included.
+void MinimizeTogether::withdrawOwnedFollower()
+{
+    const bool mainMinimized = m_main.isMinimized();
+    if (mainMinimized && m_follower.isVisible() && !m_followerTakenAway) {
+        m_followerTakenAway = true;
+        DesktopWindow(*m_follower.windowHandle()).setWithdrawn(true);
+    } else if (!mainMinimized && m_followerTakenAway) {
+        m_followerTakenAway = false;
+        DesktopWindow(*m_follower.windowHandle()).setWithdrawn(false);
     }
 }
 

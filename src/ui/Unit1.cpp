@@ -18,10 +18,12 @@ TForm1::TForm1(QWidget *parent)
 {
     UseFormFaces();
     ui.setupUi(this);
-    // What a form description cannot hold: a fixed size and no maximize button.
+    // What a form description cannot hold: a fixed size, a thin border that
+    // offers no resizing (Windows draws a sizing one otherwise) and no
+    // maximize button.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     KeepResultReadable();
     FormCreate();
 }

@@ -469,6 +469,13 @@ bool DesktopWindow::makeOwnedBy(QWindow &) const
     return false;
 }
 
+void DesktopWindow::setWithdrawn(bool) const {}
+
+std::optional<QMargins> DesktopWindow::visibleFrame() const
+{
+    return std::nullopt;
+}
+
 bool DesktopWindow::isMaximized() const
 {
     if (!framedByWindowManager())

@@ -25,8 +25,16 @@ private slots:
     void portableProgram();
     void closeButtonEndsTheProgram();
     void installerInstallsAndUninstallsEverything();
+    void eitherWindowMayLieInFront();
+    void screenReaderReadsTheInstalledProgram();
 
 private:
+    struct Element {
+        int depth = 0;
+        QString type, name, id;
+        QRect rect;
+    };
+
     QString makePrefix();
     // Runs one of Wine's commands in the current prefix; returns what it printed.
     QString inPrefix(const QStringList &command) const;
@@ -39,7 +47,16 @@ private:
     void click(const QString &window, QPoint inLayout) const;
     QString read(QRect area, const QStringList &preparation, const QStringList &options) const;
     int total(const QString &window) const;
-    void checkCentred(const QString &window, int clientWidth) const;
+    void checkCentred(const QString &window) const;
+    // Where Windows draws a button of the main window's title bar, counted
+    // from the right: 0 is the close button, 2 minimize.
+    QPoint titleButton(const QString &main, int fromRight) const;
+    // Installs silently into a new prefix; returns the Windows path of the program's folder.
+    QString install();
+    bool liesAbove(const QString &window, const QString &other) const;
+    // What the UI Automation client of the Windows build prints.
+    QString automation(const QStringList &arguments) const;
+    QList<Element> automationTree() const;
 
     QString m_build;
     QString m_version;
@@ -159,18 +176,13 @@ int TestWine::total(const QString &window) const
     return -1000;
 }
 
-// Horizontally exact. Qt leaves out of the frame the resize border that
-// Windows 10 and 11 draw invisible, at the bottom and the sides, and Wine
-// draws; so vertically the window stands up to half that border high.
-void TestWine::checkCentred(const QString &window, int clientWidth) const
+// Centred by the frame users see, which under Wine is the whole frame Wine
+// draws: Wine has no invisible border.
+void TestWine::checkCentred(const QString &window) const
 {
     const QRect outer = m_session.clientGeometry(window);
     const QSize screen = m_session.screen();
-    QCOMPARE(outer.left(), (screen.width() - outer.width()) / 2);
-    const int border = (outer.width() - clientWidth) / 2;
-    const int top = (screen.height() - outer.height()) / 2;
-    QVERIFY2(outer.top() >= top && outer.top() <= top + border / 2,
-             qPrintable(QString("top %1, centred %2, border %3").arg(outer.top()).arg(top).arg(border)));
+    QCOMPARE(outer.topLeft(), QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
 }
 
 void TestWine::portableProgram()
@@ -178,7 +190,7 @@ void TestWine::portableProgram()
     startPortable();
     const QString main = m_session.windowNamed("Mirbel");
     QVERIFY(!main.isEmpty());
-    checkCentred(main, 389);
+    checkCentred(main);
 
     // A roll of 4k8: a total from 4 to 32, and the current cell goes to the
     // corner, whose look changes.
@@ -218,7 +230,7 @@ void TestWine::portableProgram()
     m_session.key(main, "alt+n n");
     const QString help = m_session.windowNamed("Nápověda");
     QVERIFY(!help.isEmpty());
-    checkCentred(help, 438);
+    checkCentred(help);
     QVERIFY(m_session.netState(help).join(' ').contains("_NET_WM_STATE_SKIP_TASKBAR"));
     const QString text = read(m_session.clientGeometry(help), {"-colorspace", "gray", "-resize", "400%", "-threshold", "60%"},
                               {"-l", "ces", "--psm", "6"});
@@ -238,7 +250,10 @@ void TestWine::portableProgram()
     // brings both back.
     m_session.key(main, "alt+n n");
     QVERIFY(XSession::eventually([&] { return m_session.isViewable(help); }));
-    m_session.run("xdotool", {"windowminimize", main});
+    // By the button Windows draws: Wine does not pass a minimize by the
+    // window manager on to the program.
+    const QPoint minimize = titleButton(main, 2);
+    m_session.run("xdotool", {"mousemove", QString::number(minimize.x()), QString::number(minimize.y()), "click", "1"});
     QVERIFY(XSession::eventually([&] { return m_session.isIconic(main) && !m_session.isViewable(help); }));
     m_session.run("wmctrl", {"-i", "-a", main});
     QVERIFY(XSession::eventually([&] { return m_session.isViewable(main) && m_session.isViewable(help); }));
@@ -247,31 +262,45 @@ void TestWine::portableProgram()
     QVERIFY(endsWithExitCodeZero());
 }
 
+// Buttons 18 pixels wide from the right end of the title bar, inside the border.
+QPoint TestWine::titleButton(const QString &main, int fromRight) const
+{
+    const QRect outer = m_session.clientGeometry(main);
+    const int border = (outer.width() - 389) / 2;
+    return {outer.right() - border - 8 - 18 * fromRight, outer.top() + border + 8};
+}
+
 // The close button that Windows draws at the title bar's right end.
 void TestWine::closeButtonEndsTheProgram()
 {
     startPortable();
     const QString main = m_session.windowNamed("Mirbel");
     QVERIFY(!main.isEmpty());
-    const QRect outer = m_session.clientGeometry(main);
-    const int border = (outer.width() - 389) / 2;
-    m_session.run("xdotool", {"mousemove", QString::number(outer.right() - border - 8),
-                              QString::number(outer.top() + border + 8), "click", "1"});
+    const QPoint close = titleButton(main, 0);
+    m_session.run("xdotool", {"mousemove", QString::number(close.x()), QString::number(close.y()), "click", "1"});
     QVERIFY(endsWithExitCodeZero());
+}
+
+const QString UninstallKey = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirbel)";
+
+QString TestWine::install()
+{
+    makePrefix();
+    inPrefix({"wine", QDir(m_build).filePath("mirbel-" + m_version + "-setup.exe"), "/S"});
+    const QString entry = inPrefix({"wine", "reg", "query", UninstallKey});
+    return QRegularExpression(R"(InstallLocation\s+REG_SZ\s+(\S.*\S))").match(entry).captured(1);
 }
 
 void TestWine::installerInstallsAndUninstallsEverything()
 {
-    const QString prefix = makePrefix();
-    const QString key = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirbel)";
-    inPrefix({"wine", QDir(m_build).filePath("mirbel-" + m_version + "-setup.exe"), "/S"});
-
+    const QString folder = install();
+    const QString prefix = m_wine.value("WINEPREFIX");
+    const QString key = UninstallKey;
     const QString entry = inPrefix({"wine", "reg", "query", key});
     for (const QString &value : QStringList{"DisplayName    REG_SZ    Mirbel", "DisplayVersion    REG_SZ    " + m_version,
                                              "Publisher    REG_SZ    ", "DisplayIcon    REG_SZ    ", "EstimatedSize    REG_DWORD",
                                              "UninstallString    REG_SZ    ", "QuietUninstallString    REG_SZ    "})
         QVERIFY2(entry.contains(value), qPrintable(entry));
-    const QString folder = QRegularExpression(R"(InstallLocation\s+REG_SZ\s+(\S.*\S))").match(entry).captured(1);
     QVERIFY(folder.endsWith(R"(\AppData\Local\Programs\Mirbel)"));
     const QString user = folder.section('\\', 2, 2);
     const QString home = prefix + "/drive_c/users/" + user;
@@ -290,6 +319,155 @@ void TestWine::installerInstallsAndUninstallsEverything()
     QVERIFY(XSession::eventually([&] { return !QFileInfo::exists(programs + "/Mirbel"); }));
     QVERIFY(!QFileInfo::exists(shortcut));
     QVERIFY(!inPrefix({"wine", "reg", "query", key}).contains("Mirbel"));
+}
+
+// In the window manager's stacking order, as _NET_CLIENT_LIST_STACKING has it
+// (bottom first).
+bool TestWine::liesAbove(const QString &window, const QString &other) const
+{
+    const QString stacking = m_session.run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).section('#', 1);
+    QList<qulonglong> order;
+    for (const QString &id : stacking.split(',', Qt::SkipEmptyParts))
+        order << id.trimmed().toULongLong(nullptr, 16);
+    return order.indexOf(window.toULongLong()) > order.indexOf(other.toULongLong())
+           && order.contains(other.toULongLong());
+}
+
+// Neither window is tied in front of the other: the main window, activated
+// as its taskbar button does, comes in front of the help window that covers
+// the table, and the click on the covered cell rolls; the help command on a
+// covered help window hides it, and the next shows it in front.
+void TestWine::eitherWindowMayLieInFront()
+{
+    startPortable();
+    const QString main = m_session.windowNamed("Mirbel");
+    QVERIFY(!main.isEmpty());
+    m_session.key(main, "alt+n n");
+    const QString help = m_session.windowNamed("Nápověda");
+    QVERIFY(!help.isEmpty());
+    QVERIFY(XSession::eventually([&] { return liesAbove(help, main); }));
+    const QPoint fourD8 = layoutOrigin(main) + QPoint(169, 149);
+    QVERIFY(m_session.clientGeometry(help).contains(fourD8));
+
+    m_session.run("wmctrl", {"-i", "-a", main});
+    QVERIFY(XSession::eventually([&] { return liesAbove(main, help); }));
+    click(main, {169, 149});
+    const int rolled = total(main);
+    QVERIFY2(rolled >= 4 && rolled <= 32, qPrintable(QString::number(rolled)));
+
+    m_session.key(main, "alt+n n");
+    QVERIFY(XSession::eventually([&] { return !m_session.isViewable(help); }));
+    m_session.key(main, "alt+n n");
+    QVERIFY(XSession::eventually([&] { return m_session.isViewable(help) && liesAbove(help, main); }));
+}
+
+QString TestWine::automation(const QStringList &arguments) const
+{
+    QProcess client;
+    client.setProcessEnvironment(m_wine);
+    client.start("wine", QStringList{QDir(m_build).filePath("uia_tree.exe")} + arguments);
+    if (!client.waitForFinished(180000) || client.exitCode() != 0)
+        qWarning() << "uia_tree" << arguments << client.readAllStandardError();
+    return QString::fromUtf8(client.readAllStandardOutput());
+}
+
+QList<TestWine::Element> TestWine::automationTree() const
+{
+    QList<Element> elements;
+    for (const QString &line : automation({"tree"}).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype depth = line.indexOf(QRegularExpression("[^ ]"));
+        const QStringList field = line.mid(depth).split('\t');
+        if (depth < 0 || field.size() < 5)
+            continue;
+        Element element{int(depth), field[0], field[1], field[2], {}};
+        const QStringList corner = field[4].split(' ');
+        if (corner.size() == 4)
+            element.rect = QRect(corner[0].toInt(), corner[1].toInt(), corner[2].toInt(), corner[3].toInt());
+        elements << element;
+    }
+    return elements;
+}
+
+// What a screen reader on Windows reads, through UI Automation: the window,
+// the table with its headers and cells where they are on screen, the number
+// fields with their buttons, the result box as a status bar named by the
+// total shown, the check box, Reset and the menus; and focus that follows the
+// current cell.
+void TestWine::screenReaderReadsTheInstalledProgram()
+{
+    const QString folder = install();
+    QVERIFY(!folder.isEmpty());
+    m_mirbel = m_session.launch("wine", {folder + R"(\mirbel.exe)"}, m_wine);
+    const QString main = m_session.windowNamed("Mirbel");
+    QVERIFY(!main.isEmpty());
+
+    const QList<Element> tree = automationTree();
+    QVERIFY(!tree.isEmpty());
+    QCOMPARE(tree.front().type, QString("Window"));
+    QCOMPARE(tree.front().name, QString("Mirbel"));
+    QVERIFY2(tree.front().id.endsWith("TForm1"), qPrintable(tree.front().id));
+    auto named = [&](const QString &type, const QString &name) {
+        const auto found = std::find_if(tree.begin(), tree.end(), [&](const Element &e) { return e.type == type && e.name == name; });
+        return found == tree.end() ? -1 : int(found - tree.begin());
+    };
+    auto under = [&](int parent, const QString &type) {
+        QList<Element> children;
+        for (int i = parent + 1; i < tree.size() && tree[i].depth > tree[parent].depth; ++i)
+            if (tree[i].depth == tree[parent].depth + 1 && tree[i].type == type)
+                children << tree[i];
+        return children;
+    };
+    auto names = [](const QList<Element> &elements) {
+        QStringList result;
+        for (const Element &element : elements)
+            result << element.name;
+        return result;
+    };
+
+    const int table = named("Table", "Tabulka hodů");
+    QVERIFY(table >= 0);
+    QStringList headers{"", "k4", "k6", "k8", "k10", "k20", "k%", ""};
+    QStringList cells;
+    for (int row = 1; row <= 10; ++row) {
+        headers << QString::number(row);
+        for (const QString die : {"k4", "k6", "k8", "k10", "k20", "k%", "kV"})
+            cells << QString::number(row) + die;
+    }
+    QCOMPARE(names(under(table, "Header")), headers);
+    const QList<Element> items = under(table, "DataItem");
+    QCOMPARE(names(items), cells);
+    for (const Element &item : items)
+        QVERIFY2(tree[table].rect.contains(item.rect), qPrintable(item.name));
+    // Where the cell is on screen: the point the other tests click to roll 4k8.
+    const QPoint fourD8 = layoutOrigin(main) + QPoint(169, 149);
+    QVERIFY(items[cells.indexOf("4k8")].rect.contains(fourD8));
+
+    for (const QString &field : {QString("Modifikátor"), QString("Počet stěn vlastní kostky")}) {
+        const int spinner = named("Spinner", field);
+        QVERIFY2(spinner >= 0, qPrintable(field));
+        QCOMPARE(names(under(spinner, "Button")), QStringList({"Zvýšit", "Snížit"}));
+    }
+    QVERIFY(named("StatusBar", "Hod") >= 0);
+    QVERIFY(named("CheckBox", "Sčítat s předchozím výsledkem") >= 0);
+    QVERIFY(named("Button", "Reset") >= 0);
+    const int menuBar = std::find_if(tree.begin(), tree.end(), [](const Element &e) { return e.type == "MenuBar"; }) - tree.begin();
+    QVERIFY(menuBar < tree.size());
+    QCOMPARE(names(under(menuBar, "MenuItem")), QStringList({"Soubor", "Nápověda"}));
+
+    // Focus follows the current cell, from 1k4 down.
+    QProcess focus;
+    focus.setProcessEnvironment(m_wine);
+    focus.start("wine", {QDir(m_build).filePath("uia_tree.exe"), "focus", "20"});
+    QVERIFY(XSession::eventually([&] { focus.waitForReadyRead(100); return focus.peek(1000).contains("ready"); }));
+    m_session.key(main, "Down");
+    QVERIFY(XSession::eventually([&] { focus.waitForReadyRead(100); return focus.peek(100000).contains("focus\tDataItem\t2k4"); }));
+    focus.kill();
+    focus.waitForFinished(5000);
+
+    click(main, {169, 149});
+    const int rolled = total(main);
+    QVERIFY2(rolled >= 4 && rolled <= 32, qPrintable(QString::number(rolled)));
+    QCOMPARE(automation({"status"}).trimmed(), QString::number(rolled));
 }
 
 QTEST_MAIN(TestWine)

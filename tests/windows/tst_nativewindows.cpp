@@ -7,17 +7,20 @@
 
 #include <memory>
 
-// On Windows the help window is owned by the main window, so that Windows
-// itself gives it no taskbar button and hides and shows it with its owner.
-// Run on Qt's Windows platform, with real windows.
-class TestOwnedWindows : public QObject
+// The two windows as Windows has them: their borders, the help window owned
+// by a hidden window of the program (no taskbar button, no stacking tie to
+// the main window), and minimizing as a whole. Run on Qt's Windows platform,
+// with real windows. Which window lies in front is the X window manager's
+// under Wine, so tests/wine tests that through it.
+class TestNativeWindows : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init();
     void cleanup();
-    void helpWindowIsOwnedByTheMainWindow();
+    void bordersAsEachWindowAsks();
+    void helpWindowIsOwnedByAHiddenWindow();
     void minimizingTheMainWindowTakesTheHelpWindowAlong();
     void aHiddenHelpWindowStaysHiddenOnRestore();
 
@@ -31,7 +34,7 @@ private:
     std::unique_ptr<MirbelWindows> m_windows;
 };
 
-void TestOwnedWindows::init()
+void TestNativeWindows::init()
 {
     m_windows = std::make_unique<MirbelWindows>();
     m_windows->show();
@@ -40,21 +43,42 @@ void TestOwnedWindows::init()
     QVERIFY(QTest::qWaitForWindowExposed(&m_windows->help()));
 }
 
-void TestOwnedWindows::cleanup()
+void TestNativeWindows::cleanup()
 {
     m_windows.reset();
 }
 
-void TestOwnedWindows::helpWindowIsOwnedByTheMainWindow()
+// The main window's border is thin and offers no resizing; the help window's
+// is a sizing one. Both have the system menu and a minimize button.
+void TestNativeWindows::bordersAsEachWindowAsks()
 {
-    QCOMPARE(GetWindow(help(), GW_OWNER), main());
-    QCOMPARE(GetWindow(main(), GW_OWNER), HWND(nullptr));
-    // An owned window has a taskbar button only if it asks for one.
-    QVERIFY(!(GetWindowLongPtrW(help(), GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW)));
-    QVERIFY(!(GetWindowLongPtrW(help(), GWL_EXSTYLE) & WS_EX_TOPMOST));
+    const LONG_PTR mainStyle = GetWindowLongPtrW(main(), GWL_STYLE);
+    QVERIFY(mainStyle & WS_CAPTION);
+    QVERIFY(mainStyle & WS_SYSMENU);
+    QVERIFY(mainStyle & WS_MINIMIZEBOX);
+    QVERIFY(!(mainStyle & WS_THICKFRAME));
+    QVERIFY(!(mainStyle & WS_MAXIMIZEBOX));
+
+    const LONG_PTR helpStyle = GetWindowLongPtrW(help(), GWL_STYLE);
+    QVERIFY(helpStyle & WS_CAPTION);
+    QVERIFY(helpStyle & WS_THICKFRAME);
+    QVERIFY(helpStyle & WS_MINIMIZEBOX);
+    QVERIFY(helpStyle & WS_MAXIMIZEBOX);
 }
 
-void TestOwnedWindows::minimizingTheMainWindowTakesTheHelpWindowAlong()
+void TestNativeWindows::helpWindowIsOwnedByAHiddenWindow()
+{
+    const HWND owner = GetWindow(help(), GW_OWNER);
+    QVERIFY(owner);
+    QVERIFY(owner != main());
+    QVERIFY(!IsWindowVisible(owner));
+    QCOMPARE(GetWindow(main(), GW_OWNER), HWND(nullptr));
+    // An owned window has a taskbar button only if it asks for one.
+    for (const HWND window : {help(), main()})
+        QVERIFY(!(GetWindowLongPtrW(window, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW | WS_EX_TOPMOST)));
+}
+
+void TestNativeWindows::minimizingTheMainWindowTakesTheHelpWindowAlong()
 {
     systemCommand(SC_MINIMIZE);
     QTRY_VERIFY(IsIconic(main()));
@@ -69,7 +93,7 @@ void TestOwnedWindows::minimizingTheMainWindowTakesTheHelpWindowAlong()
     QVERIFY(!IsIconic(help()));
 }
 
-void TestOwnedWindows::aHiddenHelpWindowStaysHiddenOnRestore()
+void TestNativeWindows::aHiddenHelpWindowStaysHiddenOnRestore()
 {
     helpCommand();
     QTRY_VERIFY(!IsWindowVisible(help()));
@@ -82,5 +106,5 @@ void TestOwnedWindows::aHiddenHelpWindowStaysHiddenOnRestore()
     QVERIFY(!m_windows->help().isVisible());
 }
 
-QTEST_MAIN(TestOwnedWindows)
-#include "tst_ownedwindows.moc"
+QTEST_MAIN(TestNativeWindows)
+#include "tst_nativewindows.moc"
