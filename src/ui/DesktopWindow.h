@@ -29,13 +29,14 @@ public:
     // The running window manager's name, as it tells it; empty if it does not.
     QString managerName() const;
 
-    // Asks the window manager for the frame it will give the window, without
-    // waiting: managers that answer publish it as frameExtents() soon after.
-    void askFrameExtents() const;
     // Where the platform frames windows itself (Windows), the frame users see
     // around the window, without the resize border that Windows 10 and 11
     // draw invisible; elsewhere none.
     std::optional<QMargins> visibleFrame() const;
+
+    // Asks the window manager for the frame it will give the window, without
+    // waiting: managers that answer publish it as frameExtents() soon after.
+    void askFrameExtents() const;
     // Whether the window manager answers that request before the window is mapped.
     bool answersFrameRequest() const;
     // The frame as the window manager has published it, if it has; an empty
