@@ -38,6 +38,19 @@ void KeptAcrossHide::showAsLeft()
         });
 }
 
+// Put back once the place the manager gave it has been seen, and only once
+// it is maximized in neither direction: a manager that takes the two back one
+// by one (fluxbox) would keep the size it restores the second to.
+void KeptAcrossHide::putBackOnceRestored()
+{
+    if (!m_restoring || DesktopWindow(*m_window.windowHandle()).isMaximized())
+        return;
+    m_restoring = false;
+    QMetaObject::invokeMethod(
+        this, [this, normal = *std::exchange(m_restoreTo, std::nullopt)] { m_window.setGeometry(normal); },
+        Qt::QueuedConnection);
+}
+
 bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
@@ -49,20 +62,20 @@ bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
     case QEvent::Resize:
         if (!DesktopWindow(*m_window.windowHandle()).isMaximized())
             m_normalGeometry = m_window.geometry();
+        putBackOnceRestored();
         break;
     case QEvent::Hide:
         m_kept = Kept{m_normalGeometry, m_window.windowState()};
         m_restoreTo.reset();
+        m_restoring = false;
         break;
     // mutter 48 now and then takes a window maximized on its return for one
-    // mapped maximized, which it restores to a size of its own choosing. Put
-    // back once the place the manager gave it has been seen.
+    // mapped maximized, which it restores to a size of its own choosing.
     case QEvent::WindowStateChange:
         if (m_restoreTo && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized)
             && !(m_window.windowState() & Qt::WindowMaximized))
-            QMetaObject::invokeMethod(
-                this, [this, normal = *std::exchange(m_restoreTo, std::nullopt)] { m_window.setGeometry(normal); },
-                Qt::QueuedConnection);
+            m_restoring = true;
+        putBackOnceRestored();
         break;
     default:
         break;

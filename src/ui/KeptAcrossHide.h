@@ -24,6 +24,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void putBackOnceRestored();
+
     struct Kept {
         QRect normalGeometry;
         Qt::WindowStates states;
@@ -33,4 +35,5 @@ private:
     std::optional<Kept> m_kept;
     // Where the window, shown again maximized, goes when it is restored.
     std::optional<QRect> m_restoreTo;
+    bool m_restoring = false; // restored by the manager, not yet put back
 };
