@@ -9,6 +9,12 @@
 
 #include <memory>
 
+namespace {
+
+const QString UninstallKey = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirbel)";
+
+} // namespace
+
 // Mirbel for Windows as a user gets it, run by Wine under Xvfb and openbox:
 // the portable zip unpacked and its program used through the screen, and
 // the installer installed, used and uninstalled, silently. Each run has a
@@ -45,6 +51,7 @@ private:
     // and the bottom.
     QPoint layoutOrigin(const QString &window) const;
     void click(const QString &window, QPoint inLayout) const;
+    void clickAt(QPoint onScreen) const;
     QString read(QRect area, const QStringList &preparation, const QStringList &options) const;
     int total(const QString &window) const;
     void checkCentred(const QString &window) const;
@@ -136,13 +143,17 @@ QPoint TestWine::layoutOrigin(const QString &window) const
 
 void TestWine::click(const QString &window, QPoint inLayout) const
 {
-    const QPoint at = layoutOrigin(window) + inLayout;
-    m_session.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    clickAt(layoutOrigin(window) + inLayout);
     QTest::qWait(300);
 }
 
 // Text read off the screen by OCR, from a picture that ImageMagick prepares
 // for it (enlarged, for one).
+void TestWine::clickAt(QPoint onScreen) const
+{
+    m_session.run("xdotool", {"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y()), "click", "1"});
+}
+
 QString TestWine::read(QRect area, const QStringList &preparation, const QStringList &options) const
 {
     const QString picture = m_work.filePath("screen.png");
@@ -252,8 +263,7 @@ void TestWine::portableProgram()
     QVERIFY(XSession::eventually([&] { return m_session.isViewable(help); }));
     // By the button Windows draws: Wine does not pass a minimize by the
     // window manager on to the program.
-    const QPoint minimize = titleButton(main, 2);
-    m_session.run("xdotool", {"mousemove", QString::number(minimize.x()), QString::number(minimize.y()), "click", "1"});
+    clickAt(titleButton(main, 2));
     QVERIFY(XSession::eventually([&] { return m_session.isIconic(main) && !m_session.isViewable(help); }));
     m_session.run("wmctrl", {"-i", "-a", main});
     QVERIFY(XSession::eventually([&] { return m_session.isViewable(main) && m_session.isViewable(help); }));
@@ -276,12 +286,9 @@ void TestWine::closeButtonEndsTheProgram()
     startPortable();
     const QString main = m_session.windowNamed("Mirbel");
     QVERIFY(!main.isEmpty());
-    const QPoint close = titleButton(main, 0);
-    m_session.run("xdotool", {"mousemove", QString::number(close.x()), QString::number(close.y()), "click", "1"});
+    clickAt(titleButton(main, 0));
     QVERIFY(endsWithExitCodeZero());
 }
-
-const QString UninstallKey = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirbel)";
 
 QString TestWine::install()
 {
@@ -295,8 +302,7 @@ void TestWine::installerInstallsAndUninstallsEverything()
 {
     const QString folder = install();
     const QString prefix = m_wine.value("WINEPREFIX");
-    const QString key = UninstallKey;
-    const QString entry = inPrefix({"wine", "reg", "query", key});
+    const QString entry = inPrefix({"wine", "reg", "query", UninstallKey});
     for (const QString &value : QStringList{"DisplayName    REG_SZ    Mirbel", "DisplayVersion    REG_SZ    " + m_version,
                                              "Publisher    REG_SZ    ", "DisplayIcon    REG_SZ    ", "EstimatedSize    REG_DWORD",
                                              "UninstallString    REG_SZ    ", "QuietUninstallString    REG_SZ    "})
@@ -318,7 +324,7 @@ void TestWine::installerInstallsAndUninstallsEverything()
     const QString programs = home + "/AppData/Local/Programs";
     QVERIFY(XSession::eventually([&] { return !QFileInfo::exists(programs + "/Mirbel"); }));
     QVERIFY(!QFileInfo::exists(shortcut));
-    QVERIFY(!inPrefix({"wine", "reg", "query", key}).contains("Mirbel"));
+    QVERIFY(!inPrefix({"wine", "reg", "query", UninstallKey}).contains("Mirbel"));
 }
 
 // In the window manager's stacking order, as _NET_CLIENT_LIST_STACKING has it
