@@ -26,7 +26,8 @@ void KeptAcrossHide::showAsLeft()
     const bool minimized = m_kept->states & Qt::WindowMinimized;
     // A window mapped maximized is restored to its maximized size by some
     // managers (icewm); one maximized once mapped and framed comes back to
-    // its size and place.
+    // its size and place. Some keep the state across the hide (fluxbox); a
+    // second maximize there makes the maximized size the one to restore to.
     const bool maximizeWhenMapped = !minimized && (m_kept->states & Qt::WindowMaximized);
     m_window.setWindowState(maximizeWhenMapped ? m_kept->states & ~Qt::WindowMaximized : m_kept->states);
     const DesktopWindow desktop(*m_window.windowHandle());
@@ -34,13 +35,15 @@ void KeptAcrossHide::showAsLeft()
     if (maximizeWhenMapped)
         desktop.whenFramed([this] {
             m_restoreTo = m_kept->normalGeometry;
-            m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+            const DesktopWindow framed(*m_window.windowHandle());
+            if (!(framed.framedByWindowManager() && framed.isMaximized()))
+                m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
         });
 }
 
 // Put back once the place the manager gave it has been seen, and only once
-// it is maximized in neither direction: a manager that takes the two back one
-// by one (fluxbox) would keep the size it restores the second to.
+// it is maximized in neither direction: a manager may take the two back one
+// at a time.
 void KeptAcrossHide::putBackOnceRestored()
 {
     if (!m_restoring || DesktopWindow(*m_window.windowHandle()).isMaximized())
