@@ -67,7 +67,11 @@ bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
             m_normalGeometry = m_window.geometry();
         putBackOnceRestored();
         break;
+    // Only the program's own hide is a leaving: the platform's (minimized,
+    // or mapped iconic on the way to a state) comes amid a manager's moves.
     case QEvent::Hide:
+        if (event->spontaneous())
+            break;
         m_kept = Kept{m_normalGeometry, m_window.windowState()};
         m_restoreTo.reset();
         m_restoring = false;

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// What a window was like when it was last hidden, so that showing it again
+// What a window was like when the program last hid it, so that showing it again
 // brings back exactly that: window managers differ in where they leave a
 // hidden window and in whether its minimized state survives the hide.
 class KeptAcrossHide : public QObject
