@@ -188,6 +188,10 @@ void TestAccessibility::tableReportsItsCells()
     QCOMPARE(table->focusChild(), cells->cellAt(0, 0));
     QTest::keyClick(m_windows->main().findChild<StringGrid *>("RollTable"), Qt::Key_Down);
     QCOMPARE(cells->selectedCells(), QList<QAccessibleInterface *>{cells->cellAt(1, 0)});
+    // Only the selected cell is selectable: screen readers say "not selected"
+    // after every other cell that is.
+    QVERIFY(cells->cellAt(1, 0)->state().selectable);
+    QVERIFY(!cells->cellAt(0, 0)->state().selectable);
     QCOMPARE(Announcements.last().type, QAccessible::Focus);
     QCOMPARE(Announcements.last().name, "2k4");
 }

@@ -1,9 +1,19 @@
 #include "FrameMemory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 // Frames kept for later runs come back as they were kept; a file that is
 // damaged, written by hand or not the program's own gives no guess rather
@@ -21,6 +31,8 @@ private slots:
     void oversizedFileIsNoneAndReplaced();
     void linkIsReplacedNotWrittenThrough_data();
     void linkIsReplacedNotWrittenThrough();
+    void notAFileIsNoMemory_data();
+    void notAFileIsNoMemory();
 
 private:
     QString path() const { return m_folder->filePath("frames"); }
@@ -129,6 +141,44 @@ void TestFrameMemory::linkIsReplacedNotWrittenThrough()
     QCOMPARE(readFile("other"), targetExists ? QByteArray("someone else's\n") : QByteArray("(no such file)"));
     QVERIFY(!QFileInfo(path()).isSymLink());
     QCOMPARE(FrameMemory(path()).frame("KWin/TForm1"), QMargins(0, 41, 0, 0));
+}
+
+void TestFrameMemory::notAFileIsNoMemory_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("a folder") << false << false;
+#ifdef Q_OS_UNIX
+    // With no writer, opening it would wait for ever.
+    QTest::newRow("a pipe without a writer") << true << true;
+#endif
+}
+
+void TestFrameMemory::notAFileIsNoMemory()
+{
+    QFETCH(bool, pipe);
+    QFETCH(bool, replaced);
+    [[maybe_unused]] const QByteArray name = QFile::encodeName(path());
+#ifdef Q_OS_UNIX
+    if (pipe)
+        QCOMPARE(mkfifo(name.constData(), 0600), 0);
+#endif
+    if (!pipe)
+        QVERIFY(QDir().mkdir(path()));
+    auto reading = std::async(std::launch::async, [this] { return FrameMemory(path()).frame("KWin/TForm1"); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+#ifdef Q_OS_UNIX
+        // A writer that comes and goes ends the wait, so that the test fails rather than hangs.
+        ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+#endif
+        reading.wait();
+        QFAIL("reading the memory waited");
+    }
+    QCOMPARE(reading.get(), std::nullopt);
+
+    FrameMemory(path()).remember("KWin/TForm1", QMargins(0, 41, 0, 0));
+    QCOMPARE(FrameMemory(path()).frame("KWin/TForm1"),
+             replaced ? std::optional(QMargins(0, 41, 0, 0)) : std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestFrameMemory)

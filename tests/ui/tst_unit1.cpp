@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "dice/Dice.h"
 #include "dice/ParseInteger.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void layout();
+    void eachStartRollsItsOwnSequence();
     void anyButtonRollsOnce_data();
     void anyButtonRollsOnce();
     void releasesThatRollNothing_data();
@@ -131,6 +133,25 @@ void TestUnit1::layout()
         QTest::keyClick(m_form.get(), Qt::Key_Tab);
     }
     QVERIFY(table()->hasFocus());
+}
+
+// Every process starts with the generator in one state; the window's start
+// must leave it somewhere no other start does.
+void TestUnit1::eachStartRollsItsOwnSequence()
+{
+    QStringList sequences;
+    for (int start = 0; start < 2; ++start) {
+        cleanup();
+        dice::Dice() = dice::DiceEngine();
+        init();
+        QStringList totals;
+        for (int roll = 0; roll < 5; ++roll) {
+            click({6, 10});
+            totals << total()->text();
+        }
+        sequences << totals.join(' ');
+    }
+    QVERIFY2(sequences[0] != sequences[1], qPrintable(sequences[0]));
 }
 
 void TestUnit1::anyButtonRollsOnce_data()

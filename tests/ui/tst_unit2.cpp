@@ -63,8 +63,10 @@ private slots:
     void closeRequestHidesAndKeepsTheMark();
     void commandHidesACoveredWindow();
     void minimizedComesBackMinimized();
+    void maximizedComesBackAndRestoresToItsPlace_data();
     void maximizedComesBackAndRestoresToItsPlace();
     void resizeKeepsTheMargins();
+    void minimizesWithTheMainWindow_data();
     void minimizesWithTheMainWindow();
     void rollingLeavesTheHelpAlone();
 
@@ -241,10 +243,20 @@ void TestUnit2::minimizedComesBackMinimized()
     QVERIFY(toggle()->isChecked());
 }
 
+void TestUnit2::maximizedComesBackAndRestoresToItsPlace_data()
+{
+    QTest::addColumn<bool>("minimizedOnTheWay");
+    QTest::newRow("shown") << false;
+    // Minimizing hides the window as the platform does when it maps a window
+    // iconic on the way to its state: not a hide of the program's.
+    QTest::newRow("minimized and restored once shown") << true;
+}
+
 // Back maximized; restored, at the place and size it had before, whatever
 // size the window manager restores it to (mutter 48 picks one of its own).
 void TestUnit2::maximizedComesBackAndRestoresToItsPlace()
 {
+    QFETCH(bool, minimizedOnTheWay);
     toggle()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(m_form2));
     m_form2->setGeometry(QRect(60, 70, 500, 400));
@@ -256,6 +268,11 @@ void TestUnit2::maximizedComesBackAndRestoresToItsPlace()
     toggle()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(m_form2));
     QTRY_VERIFY(m_form2->isMaximized());
+    if (minimizedOnTheWay) {
+        m_form2->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        m_form2->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(m_form2->isVisible() && !m_form2->isMinimized());
+    }
 
     // As a manager restores it: the state, then a place and size of its own.
     m_form2->setWindowState(Qt::WindowNoState);
@@ -275,15 +292,26 @@ void TestUnit2::resizeKeepsTheMargins()
     QTRY_COMPARE(memo()->geometry(), QRect(8, 8, 684, 484));
 }
 
+void TestUnit2::minimizesWithTheMainWindow_data()
+{
+    QTest::addColumn<bool>("minimizedAlone");
+    QTest::newRow("help shown") << false;
+    QTest::newRow("help minimized on its own") << true;
+}
+
+// The main window takes the help window along and brings it back as it was.
 void TestUnit2::minimizesWithTheMainWindow()
 {
+    QFETCH(bool, minimizedAlone);
     toggle()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(m_form2));
+    if (minimizedAlone)
+        m_form2->setWindowState(Qt::WindowMinimized);
     m_form1->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(m_form2->isMinimized());
     QVERIFY(m_form2->isVisible());
     m_form1->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY(!m_form2->isMinimized());
+    QTRY_COMPARE(m_form2->isMinimized(), minimizedAlone);
     QVERIFY(m_form2->isVisible());
     QVERIFY(toggle()->isChecked());
 }
