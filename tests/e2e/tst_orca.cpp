@@ -1,11 +1,15 @@
 #include "XSession.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTime>
 
 #include <memory>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,28 @@ QList<Utterance> SpokenIn(const QString &log)
     return spoken;
 }
 
+QByteArray Tail(const QString &path, int lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(no " + path.toUtf8() + ")\n";
+    const QList<QByteArray> all = file.readAll().split('\n');
+    return all.mid(std::max<qsizetype>(0, all.size() - lines)).join('\n');
+}
+
+// Orca will not start while another Orca of the same user runs anywhere on
+// the machine, which it looks for in the process list: in a pid namespace
+// with a /proc of its own it sees only itself, and a screen reader the
+// developer runs is neither seen nor disturbed. The namespace ends with the
+// test: when unshare is killed, so is Orca, and with Orca whatever it started.
+QStringList InOwnPidNamespace(const QStringList &command)
+{
+    QStringList unshare{"--pid", "--fork", "--mount-proc", "--kill-child"};
+    if (::geteuid() != 0)
+        unshare.prepend("--map-current-user");
+    return unshare + command;
+}
+
 } // namespace
 
 // Mirbel as a blind user meets it: the real Orca screen reader under Xvfb and
@@ -47,6 +73,9 @@ private slots:
 
 private:
     bool orcaIsListening() const;
+    QString home() const { return m_session.environment().value("HOME"); }
+    QString whatOrcaSaid() const;
+    void startAnotherOrca();
     // Presses keys as the user does, gives Orca time to speak and returns
     // the press's number.
     int press(const QStringList &xdotool, int settleMs = 1500);
@@ -56,6 +85,7 @@ private:
     XSession m_session;
     QString m_accessibilityBus;
     QProcess m_orca;
+    QProcess m_anotherOrca;
     std::unique_ptr<QProcess> m_mirbel;
     struct Press {
         QTime at;
@@ -77,7 +107,7 @@ void TestOrca::initTestCase()
 
 void TestOrca::cleanupTestCase()
 {
-    for (QProcess *process : {m_mirbel.get(), &m_orca}) {
+    for (QProcess *process : {m_mirbel.get(), &m_orca, &m_anotherOrca}) {
         if (process && process->state() != QProcess::NotRunning) {
             process->kill();
             process->waitForFinished();
@@ -95,6 +125,23 @@ bool TestOrca::orcaIsListening() const
         .contains("Object:StateChanged");
 }
 
+QString TestOrca::whatOrcaSaid() const
+{
+    return QString::fromUtf8("What Orca printed:\n" + Tail(home() + "/orca.out", 40)
+                             + "\nthe end of its debug log:\n" + Tail(home() + "/orca.log", 40));
+}
+
+// A process of this user that Orca takes for another screen reader, as the
+// developer's own or another suite's would be.
+void TestOrca::startAnotherOrca()
+{
+    const QString standIn = home() + "/another/orca";
+    QVERIFY(QDir().mkpath(home() + "/another"));
+    QVERIFY(QFile::copy("/bin/sleep", standIn));
+    m_anotherOrca.start(standIn, {"600"});
+    QVERIFY(m_anotherOrca.waitForStarted());
+}
+
 int TestOrca::press(const QStringList &xdotool, int settleMs)
 {
     m_presses.append({QTime::currentTime(), xdotool.join(' ')});
@@ -106,22 +153,29 @@ int TestOrca::press(const QStringList &xdotool, int settleMs)
 QList<Utterance> TestOrca::stopOrcaAndReadWhatItSaid()
 {
     // Orca writes its log out when it ends. It handles the signal only when an
-    // event wakes it, such as a key that reaches it through the program.
-    m_orca.terminate();
+    // event wakes it, such as a key that reaches it through the program. The
+    // signal goes to Orca itself, the first process of its namespace.
+    const QByteArray children = Tail(QString("/proc/%1/task/%1/children").arg(m_orca.processId()), 1);
+    const pid_t orca = children.split(' ').value(0).toInt();
+    if (orca > 0)
+        ::kill(orca, SIGTERM);
     for (int nudge = 0; nudge < 20 && !m_orca.waitForFinished(500); ++nudge)
         m_session.run("xdotool", {"key", "shift"});
-    return SpokenIn(m_session.environment().value("HOME") + "/orca.log");
+    return SpokenIn(home() + "/orca.log");
 }
 
 void TestOrca::everyControlAndEveryTotalIsSpoken()
 {
+    startAnotherOrca();
     m_orca.setProcessEnvironment(m_session.environment());
-    m_orca.setStandardOutputFile(QProcess::nullDevice());
-    m_orca.setStandardErrorFile(QProcess::nullDevice());
+    m_orca.setStandardOutputFile(home() + "/orca.out");
+    m_orca.setProcessChannelMode(QProcess::MergedChannels);
     // No --replace: that would kill a screen reader the developer runs.
-    m_orca.start("orca", {"--debug-file=" + m_session.environment().value("HOME") + "/orca.log"});
+    m_orca.start("unshare", InOwnPidNamespace({"orca", "--debug-file=" + home() + "/orca.log"}));
     QVERIFY(m_orca.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(orcaIsListening(), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(orcaIsListening() || m_orca.state() == QProcess::NotRunning,
+                              qPrintable(whatOrcaSaid()), 30000);
+    QVERIFY2(m_orca.state() == QProcess::Running, qPrintable(whatOrcaSaid()));
 
     // Accessibility comes on because a screen reader runs, as on a desktop.
     m_mirbel = m_session.launch(MIRBEL_EXECUTABLE);
@@ -155,7 +209,7 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     const int helpMenu = press({"keydown", "alt", "sleep", "0.3", "key", "n", "keyup", "alt"});
     const int help = press("Return", 2500);
     const QList<Utterance> spoken = stopOrcaAndReadWhatItSaid();
-    QVERIFY2(!spoken.isEmpty(), "Orca's log holds no speech");
+    QVERIFY2(!spoken.isEmpty(), qPrintable("Orca's log holds no speech. " + whatOrcaSaid()));
 
     // What was spoken from one press until the next.
     auto saidAfter = [&](int press) {
