@@ -43,3 +43,17 @@ copy_tree() {
     tar --create --exclude=./build --file=- . | tar --extract --file=- --directory="$1"
   fi
 }
+
+# The user's cache of Mirbel's tools: in XDG_CACHE_HOME where that is an
+# absolute path (a relative one is ignored, as the XDG base directory
+# specification asks), and never in the tree, whose copies would copy it.
+mirbel_cache() {
+  local base=${XDG_CACHE_HOME:-}
+  case "$base" in /*) ;; *) base=$HOME/.cache ;; esac
+  case "$(realpath -m "$base/mirbel")/" in
+    "$(pwd -P)/"*)
+      echo "$1: the cache $base/mirbel lies in the source tree; set XDG_CACHE_HOME to a folder outside it" >&2
+      return 1 ;;
+  esac
+  echo "$base/mirbel"
+}
