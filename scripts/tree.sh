@@ -37,8 +37,13 @@ mirbel_version() {
 copy_tree() {
   mkdir -p "$1"
   if in_git_clone; then
-    # The files of the work tree that git does not ignore.
-    git ls-files -z --cached --others --exclude-standard | tar --null --files-from=- --create --file=- | tar --extract --file=- --directory="$1"
+    # The files of the work tree that git does not ignore; a tracked file
+    # deleted from the work tree is not there to copy.
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do
+        if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
+      done |
+      tar --null --files-from=- --create --file=- | tar --extract --file=- --directory="$1"
   else
     tar --create --exclude=./build --file=- . | tar --extract --file=- --directory="$1"
   fi
