@@ -3,6 +3,7 @@
 #include "DesktopWindow.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWindowStateChangeEvent>
 #include <QWidget>
 #include <QWindow>
@@ -41,6 +42,38 @@ void KeptAcrossHide::showAsLeft()
         });
 }
 
+namespace {
+
+bool FillsTheDesktopInADirection(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect desktop = window.screen()->availableGeometry();
+    return frame.height() >= desktop.height() || frame.width() >= desktop.width();
+}
+
+} // namespace
+
+// The place the window has shown normal. Some managers give a window its
+// maximized size and place before they tell its state, which they have
+// set on the window by then, or they do not yet have.
+void KeptAcrossHide::notePlace()
+{
+    if (DesktopWindow(*m_window.windowHandle()).isMaximized()) {
+        m_fillingGeometry.reset();
+    } else if (FillsTheDesktopInADirection(m_window)) {
+        m_fillingGeometry = m_window.geometry();
+    } else {
+        m_normalGeometry = m_window.geometry();
+        m_fillingGeometry.reset();
+    }
+}
+
+// A filling place that no maximized state followed is the user's own.
+QRect KeptAcrossHide::normalGeometry() const
+{
+    return m_fillingGeometry.value_or(m_normalGeometry);
+}
+
 // Put back once the place the manager gave it has been seen, and only once
 // it is maximized in neither direction: a manager may take the two back one
 // at a time.
@@ -57,14 +90,10 @@ void KeptAcrossHide::putBackOnceRestored()
 bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
-    // The place the window has shown normal. Some managers give a window its
-    // maximized size and place before they tell its state, which they have
-    // set on the window by then.
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-        if (!DesktopWindow(*m_window.windowHandle()).isMaximized())
-            m_normalGeometry = m_window.geometry();
+        notePlace();
         putBackOnceRestored();
         break;
     // Only the program's own hide is a leaving: the platform's (minimized,
@@ -72,13 +101,15 @@ bool KeptAcrossHide::eventFilter(QObject *, QEvent *event)
     case QEvent::Hide:
         if (event->spontaneous())
             break;
-        m_kept = Kept{m_normalGeometry, m_window.windowState()};
+        m_kept = Kept{normalGeometry(), m_window.windowState()};
         m_restoreTo.reset();
         m_restoring = false;
         break;
     // mutter 48 now and then takes a window maximized on its return for one
     // mapped maximized, which it restores to a size of its own choosing.
     case QEvent::WindowStateChange:
+        if (m_window.windowState() & Qt::WindowMaximized)
+            m_fillingGeometry.reset();
         if (m_restoreTo && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized)
             && !(m_window.windowState() & Qt::WindowMaximized))
             m_restoring = true;

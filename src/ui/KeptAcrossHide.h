@@ -25,6 +25,8 @@ protected:
 
 private:
     void putBackOnceRestored();
+    void notePlace();
+    QRect normalGeometry() const;
 
     struct Kept {
         QRect normalGeometry;
@@ -32,6 +34,10 @@ private:
     };
     QWidget &m_window;
     QRect m_normalGeometry;
+    // A place that fills the desktop's height or width, not yet known to be
+    // the user's: a manager that is maximizing may resize the window before
+    // it tells the state (fluxbox).
+    std::optional<QRect> m_fillingGeometry;
     std::optional<Kept> m_kept;
     // Where the window, shown again maximized, goes when it is restored.
     std::optional<QRect> m_restoreTo;

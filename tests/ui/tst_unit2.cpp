@@ -245,22 +245,32 @@ void TestUnit2::minimizedComesBackMinimized()
 
 void TestUnit2::maximizedComesBackAndRestoresToItsPlace_data()
 {
+    QTest::addColumn<bool>("filledBeforeMaximized");
     QTest::addColumn<bool>("minimizedOnTheWay");
-    QTest::newRow("shown") << false;
+    QTest::newRow("shown") << false << false;
+    // A manager that resizes the window to the desktop's height before it
+    // tells the state (fluxbox on a busy machine).
+    QTest::newRow("given the desktop's height before maximized") << true << false;
     // Minimizing hides the window as the platform does when it maps a window
     // iconic on the way to its state: not a hide of the program's.
-    QTest::newRow("minimized and restored once shown") << true;
+    QTest::newRow("minimized and restored once shown") << false << true;
 }
 
 // Back maximized; restored, at the place and size it had before, whatever
 // size the window manager restores it to (mutter 48 picks one of its own).
 void TestUnit2::maximizedComesBackAndRestoresToItsPlace()
 {
+    QFETCH(bool, filledBeforeMaximized);
     QFETCH(bool, minimizedOnTheWay);
     toggle()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(m_form2));
     m_form2->setGeometry(QRect(60, 70, 500, 400));
     const QRect normal = m_form2->geometry();
+    if (filledBeforeMaximized) {
+        const QRect desktop = m_form2->screen()->availableGeometry();
+        m_form2->setGeometry(QRect(normal.x(), desktop.y(), normal.width(), desktop.height()));
+        QTRY_VERIFY(m_form2->frameGeometry().height() >= desktop.height());
+    }
     m_form2->setWindowState(Qt::WindowMaximized);
     QTRY_VERIFY(m_form2->geometry() != normal);
     toggle()->trigger();
