@@ -1,6 +1,7 @@
 #include "RunTool.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -43,6 +44,7 @@ private slots:
     void refusedBeforeAnythingIsMade();
     void killedWhileMakingTheRoot();
     void killedWhileAptRuns();
+    void debianRootKilledWhileMade();
     void interruptedDpkgIsMended();
     void secondRunWaitsForTheFirst();
     void unreachableArchiveStopsTheRun();
@@ -52,7 +54,9 @@ private:
         std::unique_ptr<QProcess> process;
         QString keeper; // the pid of the process keeping its namespace
     };
-    Run start(const QStringList &arguments, const QStringList &sandbox = {});
+    // Runs a command of the tree (a script and its arguments) in the sandbox.
+    Run start(const QStringList &command, const QStringList &sandbox = {});
+    Run startInDebian(const QStringList &arguments) { return start(QStringList{"scripts/in-debian"} + arguments); }
     ToolResult finish(Run &run);
     ToolResult inDebian(const QStringList &arguments, const QStringList &sandbox = {});
     void waitForOutput(Run &run, const QString &text);
@@ -60,6 +64,7 @@ private:
     // /dev/shm still has the canary.
     QStringList mountsInCache(const Run &run) const;
     bool canaryAlive(const Run &run) const;
+    QStringList cacheListing() const;
     void endKeeper(Run &run);
 
     QTemporaryDir m_work;
@@ -105,7 +110,7 @@ void TestInDebian::cleanup()
     m_runs.clear();
 }
 
-TestInDebian::Run TestInDebian::start(const QStringList &arguments, const QStringList &sandbox)
+TestInDebian::Run TestInDebian::start(const QStringList &command, const QStringList &sandbox)
 {
     Run run{std::make_unique<QProcess>(), m_work.filePath(QString("keeper-%1").arg(m_started++))};
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -115,7 +120,7 @@ TestInDebian::Run TestInDebian::start(const QStringList &arguments, const QStrin
     run.process->setWorkingDirectory(SOURCE_DIR);
     // A process group of its own, to be killed as a whole as a terminal or CI would.
     run.process->start("setsid", QStringList{"unshare", "--mount", "--propagation", "private"} + sandbox
-                                     + QStringList{"bash", "-c", Sandbox, "bash", "scripts/in-debian"} + arguments);
+                                     + QStringList{"bash", "-c", Sandbox, "bash"} + command);
     run.process->waitForStarted();
     return run;
 }
@@ -129,7 +134,7 @@ ToolResult TestInDebian::finish(Run &run)
 
 ToolResult TestInDebian::inDebian(const QStringList &arguments, const QStringList &sandbox)
 {
-    Run run = start(arguments, sandbox);
+    Run run = start(QStringList{"scripts/in-debian"} + arguments, sandbox);
     const ToolResult result = finish(run);
     [&] { QVERIFY2(canaryAlive(run), qPrintable(result.output)); }();
     endKeeper(run);
@@ -167,6 +172,20 @@ bool TestInDebian::canaryAlive(const Run &run) const
            && QFile::exists("/proc/" + keeper.readAll().trimmed() + "/root/dev/shm/canary");
 }
 
+// What the cache holds, to its roots' names.
+QStringList TestInDebian::cacheListing() const
+{
+    QStringList listing;
+    QDirIterator it(m_cache, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.count('/') <= m_cache.count('/') + 3)
+            listing << path;
+    }
+    listing.sort();
+    return listing;
+}
+
 void TestInDebian::endKeeper(Run &run)
 {
     QFile keeper(run.keeper);
@@ -202,12 +221,13 @@ void TestInDebian::refusedBeforeAnythingIsMade()
     arguments.replaceInStrings("OUTSIDE", outside)
         .replaceInStrings("LINK", QFileInfo(link).fileName())
         .replaceInStrings("RELEASE", m_release);
+    const QStringList cacheBefore = cacheListing();
     const ToolResult refused = inDebian(arguments);
     QFile::remove(link);
     QVERIFY2(refused.exitCode != 0, qPrintable(refused.output));
     QVERIFY2(refused.output.contains(message), qPrintable(refused.output));
     QCOMPARE(refused.output.trimmed().count('\n'), 0);
-    QVERIFY(!QFileInfo::exists(m_cache));
+    QCOMPARE(cacheListing(), cacheBefore);
     QVERIFY(!QFileInfo::exists(outside));
     QVERIFY(!QFileInfo::exists(m_work.filePath("made")));
 }
@@ -216,7 +236,7 @@ void TestInDebian::refusedBeforeAnythingIsMade()
 // mounted, and the next run makes the root anew.
 void TestInDebian::killedWhileMakingTheRoot()
 {
-    Run &run = m_runs.emplace_back(start({m_release, "true"}));
+    Run &run = m_runs.emplace_back(startInDebian({m_release, "true"}));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_partial + "/usr"), 120000);
     QTest::qWait(2000);
     ::kill(-pid_t(run.process->processId()), SIGKILL);
@@ -230,7 +250,7 @@ void TestInDebian::killedWhileMakingTheRoot()
 
 void TestInDebian::killedWhileAptRuns()
 {
-    Run &run = m_runs.emplace_back(start({m_release, "true"}));
+    Run &run = m_runs.emplace_back(startInDebian({m_release, "true"}));
     waitForOutput(run, "bringing " + m_release + " up to date");
     QTest::qWait(300);
     ::kill(-pid_t(run.process->processId()), SIGKILL);
@@ -239,6 +259,25 @@ void TestInDebian::killedWhileAptRuns()
 
     const ToolResult again = inDebian({m_release, "dpkg", "--audit"});
     QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+}
+
+// The package test's root, made by mmdebstrap in a namespace of its own.
+void TestInDebian::debianRootKilledWhileMade()
+{
+    const QString work = QFileInfo(m_partial).path() + "/." + QFileInfo(m_partial).completeBaseName() + ".work";
+    Run &run = m_runs.emplace_back(start({"scripts/debian-root"}));
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 1, 120000);
+    QTest::qWait(2000);
+    ::kill(-pid_t(run.process->processId()), SIGKILL);
+    run.process->waitForFinished();
+    QTRY_COMPARE(mountsInCache(run), QStringList());
+    QVERIFY(canaryAlive(run));
+
+    Run again = start({"scripts/debian-root"});
+    const ToolResult made = finish(again);
+    endKeeper(again);
+    QVERIFY2(made.exitCode == 0 && made.output.trimmed().endsWith(".tar"), qPrintable(made.output));
+    QVERIFY(!QFileInfo::exists(work));
 }
 
 // What a dpkg killed amid its work leaves: a journal with a package half
@@ -260,7 +299,7 @@ void TestInDebian::interruptedDpkgIsMended()
 void TestInDebian::secondRunWaitsForTheFirst()
 {
     Run &first = m_runs.emplace_back(
-        start({m_release, "sh", "-c", "echo first > /src/mirbel/marker; sleep 4; cat /src/mirbel/marker"}));
+        startInDebian({m_release, "sh", "-c", "echo first > /src/mirbel/marker; sleep 4; cat /src/mirbel/marker"}));
     waitForOutput(first, "bringing " + m_release + " up to date");
     const ToolResult second = inDebian({m_release, "sh", "-c", "test ! -e /src/mirbel/marker && echo own copy"});
     const ToolResult firstResult = finish(first);
