@@ -27,6 +27,14 @@ echo $! > "$KEEPER"
 exec "$@"
 )";
 
+// A pid of 0 or 1 would signal the test's own process group or every
+// process it may signal.
+void Kill(pid_t pid)
+{
+    if (pid > 1)
+        ::kill(pid, SIGKILL);
+}
+
 } // namespace
 
 // scripts/in-debian as a careful user meets it: interrupted, run twice at
@@ -66,6 +74,8 @@ private:
     bool canaryAlive(const Run &run) const;
     QStringList cacheListing() const;
     void endKeeper(Run &run);
+    // Kills the run's process group, as CI ends a job; false if it had ended.
+    static bool killGroup(Run &run);
 
     QTemporaryDir m_work;
     QString m_cache;
@@ -102,8 +112,7 @@ void TestInDebian::cleanup()
 {
     for (Run &run : m_runs) {
         if (run.process->state() != QProcess::NotRunning) {
-            ::kill(-pid_t(run.process->processId()), SIGKILL);
-            run.process->waitForFinished();
+            killGroup(run);
         }
         endKeeper(run);
     }
@@ -186,11 +195,21 @@ QStringList TestInDebian::cacheListing() const
     return listing;
 }
 
+bool TestInDebian::killGroup(Run &run)
+{
+    const pid_t group = pid_t(run.process->processId());
+    if (run.process->state() == QProcess::NotRunning || group <= 1)
+        return false;
+    ::kill(-group, SIGKILL);
+    run.process->waitForFinished();
+    return true;
+}
+
 void TestInDebian::endKeeper(Run &run)
 {
     QFile keeper(run.keeper);
     if (keeper.open(QIODevice::ReadOnly))
-        ::kill(keeper.readAll().trimmed().toInt(), SIGKILL);
+        Kill(keeper.readAll().trimmed().toInt());
     QFile::remove(run.keeper);
 }
 
@@ -239,8 +258,7 @@ void TestInDebian::killedWhileMakingTheRoot()
     Run &run = m_runs.emplace_back(startInDebian({m_release, "true"}));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_partial + "/usr"), 120000);
     QTest::qWait(2000);
-    ::kill(-pid_t(run.process->processId()), SIGKILL);
-    run.process->waitForFinished();
+    QVERIFY2(killGroup(run), "the run ended before it could be killed");
     QTRY_COMPARE(mountsInCache(run), QStringList());
     QVERIFY(canaryAlive(run));
 
@@ -253,8 +271,7 @@ void TestInDebian::killedWhileAptRuns()
     Run &run = m_runs.emplace_back(startInDebian({m_release, "true"}));
     waitForOutput(run, "bringing " + m_release + " up to date");
     QTest::qWait(300);
-    ::kill(-pid_t(run.process->processId()), SIGKILL);
-    run.process->waitForFinished();
+    QVERIFY2(killGroup(run), "the run ended before it could be killed");
     QTRY_COMPARE(mountsInCache(run), QStringList());
 
     const ToolResult again = inDebian({m_release, "dpkg", "--audit"});
@@ -268,8 +285,7 @@ void TestInDebian::debianRootKilledWhileMade()
     Run &run = m_runs.emplace_back(start({"scripts/debian-root"}));
     QTRY_VERIFY_WITH_TIMEOUT(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 1, 120000);
     QTest::qWait(2000);
-    ::kill(-pid_t(run.process->processId()), SIGKILL);
-    run.process->waitForFinished();
+    QVERIFY2(killGroup(run), "the run ended before it could be killed");
     QTRY_COMPARE(mountsInCache(run), QStringList());
     QVERIFY(canaryAlive(run));
 
