@@ -49,6 +49,18 @@ copy_tree() {
   fi
 }
 
+# Closes every file descriptor but standard input, output and error, as a
+# command started afresh has them. Descriptors a caller leaked (a test
+# runner's, a lock) would otherwise push those mmdebstrap opens for its
+# hooks past 9, which the hooks' shell, dash, cannot name.
+close_inherited_fds() {
+  local fd
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -le 2 ] || eval "exec $fd>&-"
+  done
+}
+
 # The user's cache of Mirbel's tools: in XDG_CACHE_HOME where that is an
 # absolute path (a relative one is ignored, as the XDG base directory
 # specification asks), and never in the tree, whose copies would copy it.
