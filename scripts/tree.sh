@@ -61,9 +61,15 @@ close_inherited_fds() {
   done
 }
 
+# Whether $1 reads as a Debian suite's name, which nothing made into a path
+# could climb out of.
+is_release_name() {
+  [[ $1 =~ ^[a-z][a-z0-9]*(-[a-z0-9]+)*$ ]]
+}
+
 # The user's cache of Mirbel's tools: in XDG_CACHE_HOME where that is an
-# absolute path (a relative one is ignored, as the XDG base directory
-# specification asks), and never in the tree, whose copies would copy it.
+# absolute path (XDG tools ignore a relative one), and never in the tree,
+# whose copies would copy it.
 mirbel_cache() {
   local base=${XDG_CACHE_HOME:-}
   case "$base" in /*) ;; *) base=$HOME/.cache ;; esac
