@@ -1,4 +1,4 @@
-#include "MirbelWindows.h"
+#include "app/MirbelWindows.h"
 
 #include <QAction>
 #include <QTest>
