@@ -46,7 +46,7 @@ bool KeptAcrossHide::keptMaximized() const
 void KeptAcrossHide::showAsLeft()
 {
     if (!m_kept) {
-        m_window.show();
+        showInState(false);
         return;
     }
     m_window.setGeometry(m_kept->normalGeometry);

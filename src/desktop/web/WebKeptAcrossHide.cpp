@@ -1,0 +1,8 @@
+#include "WebKeptAcrossHide.h"
+
+#include <QWidget>
+
+void WebKeptAcrossHide::showInState(bool)
+{
+    window().setVisible(true);
+}
