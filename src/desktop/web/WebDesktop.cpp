@@ -3,13 +3,27 @@
 #include "DesktopGeometry.h"
 #include "NativeDesktop.h"
 #include "WebKeptAcrossHide.h"
+#include "WebScreenReader.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+
+#include <emscripten/val.h>
+
+#include <string>
 
 std::unique_ptr<Desktop> NativeDesktop()
 {
     return std::make_unique<WebDesktop>();
+}
+
+WebDesktop::WebDesktop()
+{
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] {
+        const emscripten::val window = emscripten::val::global("window");
+        window.call<void>("dispatchEvent", emscripten::val::global("Event").new_(std::string("mirbelended")));
+    });
 }
 
 void WebDesktop::prepare(QWidget &window)
@@ -25,6 +39,7 @@ void WebDesktop::show(QWidget &window)
     new WebKeptAcrossHide(window);
     window.setVisible(true);
     PlaceCentred(window, window.windowHandle()->frameMargins());
+    WebScreenReader::turnOn();
 }
 
 void WebDesktop::keepWithMain(QWidget &, QWidget &) {}

@@ -1,0 +1,12 @@
+#pragma once
+
+// What a screen reader in the page gets beyond what Qt's browser platform
+// gives of itself: Qt's elements for the controls from the start, rather
+// than behind a button to find first, and every announcement (each total
+// shown) in a polite live region of the page.
+class WebScreenReader
+{
+public:
+    // Once the first window is shown, when Qt has put its button there.
+    static void turnOn();
+};

@@ -1,0 +1,185 @@
+#include "Browser.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int AnswerTimeoutMs = 30000;
+
+} // namespace
+
+Browser::Browser(QSize window, const QString &language)
+{
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty()) {
+        m_failure = "chromium is not installed";
+        return;
+    }
+    int toBrowser[2], fromBrowser[2];
+    if (pipe2(toBrowser, O_CLOEXEC) != 0 || pipe2(fromBrowser, O_CLOEXEC) != 0) {
+        m_failure = "no pipe for the browser";
+        return;
+    }
+    // The protocol runs over the browser's descriptors 3 (in) and 4 (out).
+    m_process.setChildProcessModifier([toBrowser, fromBrowser] {
+        dup2(toBrowser[0], 3);
+        dup2(fromBrowser[1], 4);
+    });
+    static QTemporaryDir profile;
+    // What the browser says goes to a file of its own, shown when a test fails.
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(profile.filePath("browser.log"));
+    m_process.start(chromium, {"--headless", "--no-sandbox", "--remote-debugging-pipe", "--no-first-run",
+                               "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                               "--force-renderer-accessibility", "--lang=" + language,
+                               "--user-data-dir=" + profile.path(),
+                               QString("--window-size=%1,%2").arg(window.width()).arg(window.height()),
+                               "about:blank"});
+    ::close(toBrowser[0]);
+    ::close(fromBrowser[1]);
+    m_toBrowser = toBrowser[1];
+    m_fromBrowser = fromBrowser[0];
+    if (!m_process.waitForStarted()) {
+        m_failure = "chromium did not start";
+        return;
+    }
+    const QJsonArray targets = call("Target.getTargets").value("targetInfos").toArray();
+    for (const QJsonValue &target : targets)
+        if (target["type"].toString() == "page") {
+            m_session = call("Target.attachToTarget", {{"targetId", target["targetId"]}, {"flatten", true}})
+                            .value("sessionId")
+                            .toString();
+            break;
+        }
+    if (m_session.isEmpty()) {
+        m_failure = "no page in the browser";
+        return;
+    }
+    call("Page.enable");
+    call("Runtime.enable");
+    call("Accessibility.enable");
+}
+
+Browser::~Browser()
+{
+    if (m_toBrowser >= 0)
+        ::close(m_toBrowser);
+    if (m_fromBrowser >= 0)
+        ::close(m_fromBrowser);
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool Browser::readMessage(QJsonObject &message, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (const qsizetype end = m_pending.indexOf('\0'); end >= 0) {
+            message = QJsonDocument::fromJson(m_pending.left(end)).object();
+            m_pending.remove(0, end + 1);
+            return true;
+        }
+        pollfd ready{m_fromBrowser, POLLIN, 0};
+        if (poll(&ready, 1, int(deadline.remainingTime())) <= 0)
+            return false;
+        char buffer[65536];
+        const ssize_t got = ::read(m_fromBrowser, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        m_pending.append(buffer, got);
+    }
+}
+
+QJsonObject Browser::call(const QString &method, const QJsonObject &params)
+{
+    if (m_fromBrowser < 0)
+        return {};
+    const int id = m_nextId++;
+    QJsonObject command{{"id", id}, {"method", method}, {"params", params}};
+    if (!m_session.isEmpty())
+        command["sessionId"] = m_session;
+    const QByteArray bytes = QJsonDocument(command).toJson(QJsonDocument::Compact) + '\0';
+    if (::write(m_toBrowser, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
+        m_failure = "the browser stopped reading";
+        return {};
+    }
+    QJsonObject message;
+    while (readMessage(message, AnswerTimeoutMs))
+        if (message.value("id").toInt() == id) {
+            if (message.contains("error"))
+                m_failure = method + ": " + message["error"].toObject()["message"].toString();
+            return message.value("result").toObject();
+        }
+    m_failure = method + ": no answer from the browser";
+    return {};
+}
+
+void Browser::open(const QString &url)
+{
+    call("Page.navigate", {{"url", url}});
+}
+
+QJsonValue Browser::evaluate(const QString &script)
+{
+    const QJsonObject result =
+        call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}, {"awaitPromise", true}});
+    return result.value("result").toObject().value("value");
+}
+
+bool Browser::waitFor(const QString &script, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (evaluate(script).toBool())
+            return true;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+void Browser::click(QPointF at)
+{
+    for (const char *type : {"mouseMoved", "mousePressed", "mouseReleased"})
+        call("Input.dispatchMouseEvent",
+             {{"type", type}, {"x", at.x()}, {"y", at.y()}, {"button", "left"}, {"clickCount", 1}});
+}
+
+void Browser::key(const QString &key, const QString &code, int windowsKeyCode, int modifiers)
+{
+    QJsonObject event{{"key", key}, {"code", code}, {"windowsVirtualKeyCode", windowsKeyCode},
+                      {"modifiers", modifiers}};
+    event["type"] = key.size() == 1 && !(modifiers & 3) ? "keyDown" : "rawKeyDown";
+    if (key.size() == 1 && !(modifiers & 3))
+        event["text"] = key;
+    call("Input.dispatchKeyEvent", event);
+    event["type"] = "keyUp";
+    event.remove("text");
+    call("Input.dispatchKeyEvent", event);
+}
+
+QImage Browser::screenshot()
+{
+    const QByteArray png = QByteArray::fromBase64(call("Page.captureScreenshot").value("data").toString().toLatin1());
+    return QImage::fromData(png, "PNG");
+}
+
+QList<QPair<QString, QString>> Browser::accessibilityTree()
+{
+    QList<QPair<QString, QString>> nodes;
+    const QJsonArray all = call("Accessibility.getFullAXTree").value("nodes").toArray();
+    for (const QJsonValue &node : all)
+        nodes.append({node["role"]["value"].toString(), node["name"]["value"].toString()});
+    return nodes;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+// Headless Chromium driven through the DevTools protocol over a pipe: one
+// page, its script, real input events and screenshots. Every call waits for
+// its answer, up to a timeout.
+class Browser
+{
+public:
+    // Starts the browser with a window of this size, in this language.
+    Browser(QSize window, const QString &language);
+    ~Browser();
+    Browser(const Browser &) = delete;
+    Browser &operator=(const Browser &) = delete;
+
+    // Empty if the browser is running; otherwise why not.
+    QString failure() const { return m_failure; }
+
+    void open(const QString &url);
+    // The value of a script's last expression, a promise's result if it is one.
+    QJsonValue evaluate(const QString &script);
+    // Whether the script's value became true within the time.
+    bool waitFor(const QString &script, int timeoutMs = 20000);
+    void click(QPointF at);
+    // Presses and releases a key; modifiers 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
+    void key(const QString &key, const QString &code, int windowsKeyCode, int modifiers = 0);
+    QImage screenshot();
+    // What the page's accessibility tree holds: each node's role and name.
+    QList<QPair<QString, QString>> accessibilityTree();
+
+private:
+    QJsonObject call(const QString &method, const QJsonObject &params = {});
+    bool readMessage(QJsonObject &message, int timeoutMs);
+
+    QProcess m_process;
+    int m_toBrowser = -1;
+    int m_fromBrowser = -1;
+    QByteArray m_pending;
+    int m_nextId = 1;
+    QString m_session;
+    QString m_failure;
+};

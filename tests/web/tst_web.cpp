@@ -1,0 +1,215 @@
+#include "Browser.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Each of the program's windows in the page: its frame and its client area.
+const char WindowsScript[] = R"(
+    [...document.querySelector('#qt-shadow-container').shadowRoot.querySelectorAll('.qt-window')]
+        .filter(w => getComputedStyle(w).display !== 'none')
+        .map(w => { const f = w.getBoundingClientRect(), c = w.querySelector('canvas').getBoundingClientRect();
+                    return { title: w.querySelector('.window-name').textContent,
+                             frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height] }; }))";
+
+const char AnnouncedScript[] = "document.querySelector('#announcements')?.textContent ?? ''";
+
+struct PageWindow {
+    QRectF frame;
+    QRectF client;
+};
+
+QRectF Rect(const QJsonValue &value)
+{
+    const QJsonArray a = value.toArray();
+    return {a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble()};
+}
+
+} // namespace
+
+// The browser build as a player gets it: the page in headless Chromium,
+// driven by real mouse and key events on Qt's canvas, read back from the
+// page's live region, its accessibility tree and its pixels.
+class TestWeb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void bothWindowsCentredInThePage();
+    void everyTotalIsShownAndAnnounced();
+    void resetSaysHodAgain();
+    void helpWindowFromTheKeyboard();
+    void quitEndsAndOffersToStartAgain();
+    void failedLoadSaysWhy_data();
+    void failedLoadSaysWhy();
+
+private:
+    bool load(const QStringList &serverOptions = {});
+    std::optional<PageWindow> window(const QString &title);
+    QPointF cellCentre(int col, int row);
+    QString announced() { return m_browser->evaluate(AnnouncedScript).toString(); }
+
+    static constexpr QSize Viewport{1280, 900};
+    QProcess m_server;
+    std::unique_ptr<Browser> m_browser;
+};
+
+void TestWeb::init()
+{
+    if (qEnvironmentVariableIsEmpty("MIRBEL_WEB_SITE"))
+        QSKIP("MIRBEL_WEB_SITE names no browser build; scripts/web runs this test");
+    m_browser = std::make_unique<Browser>(Viewport, "cs");
+    QVERIFY2(m_browser->failure().isEmpty(), qPrintable(m_browser->failure()));
+}
+
+void TestWeb::cleanup()
+{
+    m_browser.reset();
+    m_server.kill();
+    m_server.waitForFinished();
+}
+
+bool TestWeb::load(const QStringList &serverOptions)
+{
+    m_server.start("python3", QStringList{SERVE_SCRIPT, qEnvironmentVariable("MIRBEL_WEB_SITE")} + serverOptions);
+    if (!m_server.waitForReadyRead(10000))
+        return false;
+    const int port = m_server.readLine().trimmed().toInt();
+    m_browser->open(QString("http://127.0.0.1:%1/").arg(port));
+    return true;
+}
+
+std::optional<PageWindow> TestWeb::window(const QString &title)
+{
+    for (const QJsonValue &shown : m_browser->evaluate(WindowsScript).toArray())
+        if (shown["title"].toString() == title)
+            return PageWindow{Rect(shown["frame"]), Rect(shown["client"])};
+    return std::nullopt;
+}
+
+// As in the desktop's end-to-end test: the table's cells below the menu bar.
+QPointF TestWeb::cellCentre(int col, int row)
+{
+    const QRectF client = window("Mirbel")->client;
+    const qreal menuHeight = client.height() - 454;
+    return client.topLeft() + QPointF(10 + col * 46 + 22, menuHeight + 10 + row * 31 + 15);
+}
+
+void TestWeb::bothWindowsCentredInThePage()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    const QPointF pageCentre(m_browser->evaluate("innerWidth").toDouble() / 2,
+                             m_browser->evaluate("innerHeight").toDouble() / 2);
+    const QRectF main = window("Mirbel")->frame;
+    QVERIFY2(qAbs(main.center().x() - pageCentre.x()) <= 1 && qAbs(main.center().y() - pageCentre.y()) <= 1,
+             qPrintable(QString("main window's frame at %1,%2 %3x%4").arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())));
+    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
+    m_browser->key("n", "KeyN", 78, 1);
+    m_browser->key("n", "KeyN", 78);
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
+    const QRectF help = window("Nápověda")->frame;
+    QVERIFY2(qAbs(help.center().x() - pageCentre.x()) <= 1 && qAbs(help.center().y() - pageCentre.y()) <= 1,
+             qPrintable(QString("help window's frame at %1,%2 %3x%4").arg(help.x()).arg(help.y()).arg(help.width()).arg(help.height())));
+}
+
+// Three rolls of 4k8, each with the mouse on the canvas: each total is
+// heard, a repeated one too, and each one the result box shows.
+void TestWeb::everyTotalIsShownAndAnnounced()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QTRY_COMPARE(announced(), QString());
+    for (int roll = 0; roll < 3; ++roll) {
+        m_browser->evaluate("document.querySelector('#announcements').replaceChildren()");
+        const QImage before = m_browser->screenshot();
+        m_browser->click(cellCentre(3, 4));
+        QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
+        bool isNumber = false;
+        const int total = announced().toInt(&isNumber);
+        QVERIFY2(isNumber && total >= 4 && total <= 32, qPrintable("heard: " + announced()));
+        bool inTree = false;
+        for (const auto &[role, name] : m_browser->accessibilityTree())
+            inTree = inTree || name == QString::number(total);
+        QVERIFY2(inTree, "the total is not in the page's accessibility tree");
+        QVERIFY2(m_browser->screenshot() != before, "the page looks as it did before the roll");
+    }
+}
+
+void TestWeb::resetSaysHodAgain()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    m_browser->click(cellCentre(3, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
+    const QRectF client = window("Mirbel")->client;
+    m_browser->click(client.topLeft() + QPointF(256 + 37, client.height() - 454 + 424 + 12));
+    QTRY_COMPARE_WITH_TIMEOUT(announced(), QString("Hod"), 5000);
+}
+
+// Alt+N, N shows the help window and hides it again; it comes back where it was.
+void TestWeb::helpWindowFromTheKeyboard()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
+    m_browser->key("n", "KeyN", 78, 1);
+    m_browser->key("n", "KeyN", 78);
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
+    const QRectF shown = window("Nápověda")->frame;
+    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
+    m_browser->key("n", "KeyN", 78, 1);
+    m_browser->key("n", "KeyN", 78);
+    QTRY_VERIFY_WITH_TIMEOUT(!window("Nápověda").has_value(), 10000);
+    m_browser->key("n", "KeyN", 78, 1);
+    m_browser->key("n", "KeyN", 78);
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
+    QCOMPARE(window("Nápověda")->frame, shown);
+}
+
+void TestWeb::quitEndsAndOffersToStartAgain()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
+    m_browser->key("s", "KeyS", 83, 1);
+    m_browser->key("k", "KeyK", 75);
+    QVERIFY(m_browser->waitFor("!document.querySelector('#message').hidden"));
+    QCOMPARE(m_browser->evaluate("document.querySelector('#text').textContent").toString(), QString("Mirbel skončil."));
+    QVERIFY(!m_browser->evaluate("document.querySelector('#again').hidden").toBool());
+    m_browser->evaluate("document.querySelector('#again').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+}
+
+void TestWeb::failedLoadSaysWhy_data()
+{
+    QTest::addColumn<QStringList>("serverOptions");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no program file") << QStringList{"--missing", "mirbel.wasm"} << "HTTP 404";
+    QTest::newRow("served as text") << QStringList{"--wasm-type", "text/plain"} << "„application/wasm“";
+    QTest::newRow("no loader") << QStringList{"--missing", "qtloader.js"} << "qtloader.js";
+}
+
+void TestWeb::failedLoadSaysWhy()
+{
+    QFETCH(QStringList, serverOptions);
+    QFETCH(QString, said);
+    QVERIFY(load(serverOptions));
+    QVERIFY(m_browser->waitFor("document.querySelector('#text').textContent.includes('nepodařilo') "
+                               "|| document.querySelector('#text').textContent.includes('Server')"));
+    const QString text = m_browser->evaluate("document.querySelector('#text').textContent").toString();
+    QVERIFY2(text.contains(said), qPrintable(text));
+    QVERIFY(!m_browser->evaluate("document.querySelector('#again').hidden").toBool());
+}
+
+QTEST_GUILESS_MAIN(TestWeb)
+
+#include "tst_web.moc"
