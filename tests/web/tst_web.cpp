@@ -45,6 +45,7 @@ private slots:
     void cleanup();
     void bothWindowsCentredInThePage();
     void everyTotalIsShownAndAnnounced();
+    void aScreenReaderRollsFromTheGrid();
     void resetSaysHodAgain();
     void helpWindowFromTheKeyboard();
     void quitEndsAndOffersToStartAgain();
@@ -142,6 +143,29 @@ void TestWeb::everyTotalIsShownAndAnnounced()
         QVERIFY2(inTree, "the total is not in the page's accessibility tree");
         QVERIFY2(m_browser->screenshot() != before, "the page looks as it did before the roll");
     }
+}
+
+// The table as a grid with its headers, and a cell activated as a screen
+// reader activates it (a click on its element) rolls.
+void TestWeb::aScreenReaderRollsFromTheGrid()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QVERIFY(m_browser->waitFor("document.querySelector('#tables [role=grid]') !== null"));
+    QCOMPARE(m_browser->evaluate("document.querySelector('#tables [role=grid]').getAttribute('aria-label')").toString(),
+             QString("Tabulka hodů"));
+    QStringList roles;
+    for (const auto &[role, name] : m_browser->accessibilityTree())
+        if (role == "columnheader" || role == "rowheader" || role == "gridcell" || role == "grid")
+            roles << role + " " + name;
+    QVERIFY2(roles.contains("grid Tabulka hodů") && roles.contains("columnheader k8") && roles.contains("rowheader 4")
+                 && roles.contains("gridcell 4k8"),
+             qPrintable(roles.join(", ").left(600)));
+    m_browser->evaluate("[...document.querySelectorAll('#tables [role=gridcell]')]"
+                        ".find(cell => cell.textContent === '4k8').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
+    const int total = announced().toInt();
+    QVERIFY2(total >= 4 && total <= 32, qPrintable("heard: " + announced()));
 }
 
 void TestWeb::resetSaysHodAgain()

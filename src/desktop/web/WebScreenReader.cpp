@@ -1,5 +1,7 @@
 #include "WebScreenReader.h"
 
+#include "WebGrid.h"
+
 #include <QAccessible>
 #include <QString>
 #include <private/qguiapplication_p.h>
@@ -19,19 +21,25 @@ val Document()
     return val::global("document");
 }
 
-// Seen by no one, heard by screen readers.
+// Seen by no one, read by screen readers.
+val UnseenElement(const char *id)
+{
+    val element = Document().call<val>("createElement", std::string("div"));
+    element.call<void>("setAttribute", std::string("id"), std::string(id));
+    element["style"].set("position", std::string("absolute"));
+    element["style"].set("width", std::string("1px"));
+    element["style"].set("height", std::string("1px"));
+    element["style"].set("overflow", std::string("hidden"));
+    element["style"].set("clipPath", std::string("inset(50%)"));
+    Document()["body"].call<void>("appendChild", element);
+    return element;
+}
+
 val LiveRegion()
 {
     static const val region = [] {
-        val element = Document().call<val>("createElement", std::string("div"));
+        val element = UnseenElement("announcements");
         element.call<void>("setAttribute", std::string("aria-live"), std::string("polite"));
-        element.call<void>("setAttribute", std::string("id"), std::string("announcements"));
-        element["style"].set("position", std::string("absolute"));
-        element["style"].set("width", std::string("1px"));
-        element["style"].set("height", std::string("1px"));
-        element["style"].set("overflow", std::string("hidden"));
-        element["style"].set("clipPath", std::string("inset(50%)"));
-        Document()["body"].call<void>("appendChild", element);
         return element;
     }();
     return region;
@@ -84,4 +92,5 @@ void WebScreenReader::turnOn()
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     QAccessible::installUpdateHandler(HandleUpdate);
     PressQtsButtons();
+    WebGrid::mirrorTables(UnseenElement("tables"));
 }
