@@ -14,8 +14,8 @@ namespace {
 const char WindowsScript[] = R"(
     [...document.querySelector('#qt-shadow-container').shadowRoot.querySelectorAll('.qt-window')]
         .filter(w => getComputedStyle(w).display !== 'none')
-        .map(w => { const f = w.getBoundingClientRect(), c = w.querySelector('canvas').getBoundingClientRect();
-                    return { title: w.querySelector('.window-name').textContent,
+        .map(w => { const f = w.getBoundingClientRect(), c = (w.querySelector('canvas') ?? w).getBoundingClientRect();
+                    return { title: w.querySelector('.window-name')?.textContent ?? '',
                              frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height] }; }))";
 
 const char AnnouncedScript[] = "document.querySelector('#announcements')?.textContent ?? ''";
@@ -46,6 +46,7 @@ private slots:
     void bothWindowsCentredInThePage();
     void everyTotalIsShownAndAnnounced();
     void aScreenReaderRollsFromTheGrid();
+    void everyFieldHasItsName();
     void resetSaysHodAgain();
     void helpWindowFromTheKeyboard();
     void quitEndsAndOffersToStartAgain();
@@ -57,6 +58,7 @@ private:
     std::optional<PageWindow> window(const QString &title);
     QPointF cellCentre(int col, int row);
     QString announced() { return m_browser->evaluate(AnnouncedScript).toString(); }
+    void chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode);
 
     static constexpr QSize Viewport{1280, 900};
     QProcess m_server;
@@ -104,6 +106,26 @@ QPointF TestWeb::cellCentre(int col, int row)
     return client.topLeft() + QPointF(10 + col * 46 + 22, menuHeight + 10 + row * 31 + 15);
 }
 
+// Alt and the menu's letter on the main window, then the item's letter once
+// the menu is open.
+void TestWeb::chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode)
+{
+    const QString shown = QString("%1.length").arg(WindowsScript);
+    const int before = m_browser->evaluate(shown).toInt();
+    // A click on the title bar activates the window once Qt takes input.
+    const QString mainActive = "[...document.querySelector('#qt-shadow-container').shadowRoot"
+                               ".querySelectorAll('.qt-window')].some(w => w.querySelector('.window-name')"
+                               "?.textContent === 'Mirbel' && !w.classList.contains('inactive'))";
+    for (int attempt = 0; attempt < 10 && !m_browser->evaluate(mainActive).toBool(); ++attempt) {
+        m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
+        m_browser->waitFor(mainActive, 1000);
+    }
+    QVERIFY(m_browser->evaluate(mainActive).toBool());
+    m_browser->key(menuKey, "Key" + menuKey.toUpper(), menuCode, 1);
+    QVERIFY(m_browser->waitFor(QString("%1 > %2").arg(shown).arg(before), 10000));
+    m_browser->key(itemKey, "Key" + itemKey.toUpper(), itemCode);
+}
+
 void TestWeb::bothWindowsCentredInThePage()
 {
     QVERIFY(load());
@@ -113,9 +135,7 @@ void TestWeb::bothWindowsCentredInThePage()
     const QRectF main = window("Mirbel")->frame;
     QVERIFY2(qAbs(main.center().x() - pageCentre.x()) <= 1 && qAbs(main.center().y() - pageCentre.y()) <= 1,
              qPrintable(QString("main window's frame at %1,%2 %3x%4").arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())));
-    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
-    m_browser->key("n", "KeyN", 78, 1);
-    m_browser->key("n", "KeyN", 78);
+    chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
     const QRectF help = window("Nápověda")->frame;
     QVERIFY2(qAbs(help.center().x() - pageCentre.x()) <= 1 && qAbs(help.center().y() - pageCentre.y()) <= 1,
@@ -168,6 +188,23 @@ void TestWeb::aScreenReaderRollsFromTheGrid()
     QVERIFY2(total >= 4 && total <= 32, qPrintable("heard: " + announced()));
 }
 
+void TestWeb::everyFieldHasItsName()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QStringList named;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&] {
+            named.clear();
+            for (const auto &[role, name] : m_browser->accessibilityTree())
+                if (role == "spinbutton" || role == "checkbox")
+                    named << role + " " + name;
+            return named.contains("spinbutton Modifikátor") && named.contains("spinbutton Počet stěn vlastní kostky")
+                && !named.filter(QRegularExpression("^checkbox Sčítat")).isEmpty();
+        }(),
+        qPrintable(named.join(", ")), 10000);
+}
+
 void TestWeb::resetSaysHodAgain()
 {
     QVERIFY(load());
@@ -184,17 +221,12 @@ void TestWeb::helpWindowFromTheKeyboard()
 {
     QVERIFY(load());
     QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
-    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
-    m_browser->key("n", "KeyN", 78, 1);
-    m_browser->key("n", "KeyN", 78);
+    chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
     const QRectF shown = window("Nápověda")->frame;
-    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
-    m_browser->key("n", "KeyN", 78, 1);
-    m_browser->key("n", "KeyN", 78);
+    chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(!window("Nápověda").has_value(), 10000);
-    m_browser->key("n", "KeyN", 78, 1);
-    m_browser->key("n", "KeyN", 78);
+    chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
     QCOMPARE(window("Nápověda")->frame, shown);
 }
@@ -203,9 +235,7 @@ void TestWeb::quitEndsAndOffersToStartAgain()
 {
     QVERIFY(load());
     QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
-    m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
-    m_browser->key("s", "KeyS", 83, 1);
-    m_browser->key("k", "KeyK", 75);
+    chooseFromMenu("s", 83, "k", 75);
     QVERIFY(m_browser->waitFor("!document.querySelector('#message').hidden"));
     QCOMPARE(m_browser->evaluate("document.querySelector('#text').textContent").toString(), QString("Mirbel skončil."));
     QVERIFY(!m_browser->evaluate("document.querySelector('#again').hidden").toBool());

@@ -3,7 +3,9 @@
 #include "WebGrid.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QString>
+#include <QTimer>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -63,19 +65,40 @@ void HandleUpdate(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(HandleUpdate);
 }
 
+// Where Qt keeps its elements: each page container's shadow trees.
+QList<val> QtRoots()
+{
+    QList<val> roots;
+    const val containers = val::module_property("qtContainerElements");
+    for (int i = 0; i < containers["length"].as<int>(); ++i) {
+        const val children = containers[i]["children"];
+        for (int c = 0; c < children["length"].as<int>(); ++c)
+            if (const val root = children[c]["shadowRoot"]; !root.isNull() && !root.isUndefined())
+                roots.append(root);
+    }
+    return roots;
+}
+
 // Qt's browser platform makes its elements for the controls only once its
 // button in each window has been pressed.
 void PressQtsButtons()
 {
-    const val containers = val::module_property("qtContainerElements");
-    const int count = containers["length"].as<int>();
-    for (int i = 0; i < count; ++i) {
-        const val root = containers[i]["shadowRoot"];
-        const val buttons = (root.isNull() || root.isUndefined() ? containers[i] : root)
-                                .call<val>("querySelectorAll", std::string("button"));
+    for (const val &root : QtRoots()) {
+        const val buttons = root.call<val>("querySelectorAll", std::string("button"));
         for (int b = 0; b < buttons["length"].as<int>(); ++b)
-            if (buttons[b]["innerText"].as<std::string>() == "Enable Screen Reader")
+            if (buttons[b]["textContent"].as<std::string>() == "Enable Screen Reader")
                 buttons[b].call<void>("click");
+    }
+}
+
+// Qt's elements for number fields and check boxes hold their control's
+// name as their text, which no browser takes for an input's name.
+void NameQtsFields()
+{
+    for (const val &root : QtRoots()) {
+        const val inputs = root.call<val>("querySelectorAll", std::string("input:not([aria-label])"));
+        for (int i = 0; i < inputs["length"].as<int>(); ++i)
+            inputs[i].call<void>("setAttribute", std::string("aria-label"), inputs[i]["textContent"].as<std::string>());
     }
 }
 
@@ -91,6 +114,10 @@ void WebScreenReader::turnOn()
     // would tell its changes, announcements included.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     QAccessible::installUpdateHandler(HandleUpdate);
-    PressQtsButtons();
+    // Once the window is out, as a person would press it.
+    QTimer::singleShot(100, qApp, [] {
+        PressQtsButtons();
+        NameQtsFields();
+    });
     WebGrid::mirrorTables(UnseenElement("tables"));
 }
