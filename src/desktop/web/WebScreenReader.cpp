@@ -10,6 +10,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <string>
 #include <utility>
 
 #include <emscripten/val.h>
@@ -55,10 +56,8 @@ void Announce(const QString &text)
 
 void HandleUpdate(QAccessibleEvent *event)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement)
         Announce(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
-#endif
     // Qt's platform gets every event as it would without this handler.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
@@ -114,7 +113,8 @@ void WebScreenReader::turnOn()
     // would tell its changes, announcements included.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     QAccessible::installUpdateHandler(HandleUpdate);
-    // Once the window is out, as a person would press it.
+    // Pressed as the window is shown, it makes no elements: Qt makes them
+    // for what is on the page by then.
     QTimer::singleShot(100, qApp, [] {
         PressQtsButtons();
         NameQtsFields();
