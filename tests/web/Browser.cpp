@@ -131,6 +131,11 @@ void Browser::open(const QString &url)
     call("Page.navigate", {{"url", url}});
 }
 
+void Browser::addScriptOnNewDocument(const QString &script)
+{
+    call("Page.addScriptToEvaluateOnNewDocument", {{"source", script}});
+}
+
 QJsonValue Browser::evaluate(const QString &script)
 {
     const QJsonObject result =

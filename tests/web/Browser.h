@@ -23,6 +23,8 @@ public:
     QString failure() const { return m_failure; }
 
     void open(const QString &url);
+    // Runs the script in every page opened after, before the page's own.
+    void addScriptOnNewDocument(const QString &script);
     // The value of a script's last expression, a promise's result if it is one.
     QJsonValue evaluate(const QString &script);
     // Whether the script's value became true within the time.
