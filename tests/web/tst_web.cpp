@@ -224,8 +224,16 @@ void TestWeb::helpWindowFromTheKeyboard()
     chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
     const QRectF shown = window("Nápověda")->frame;
+    const QString helpText = "[...document.querySelectorAll('#texts [role=document]')].some(d => !d.hidden "
+                             "&& d.getAttribute('aria-label') === 'Text nápovědy' && d.textContent.includes('Účelem programu'))";
+    QVERIFY2(m_browser->waitFor(helpText, 5000), "the help text is not there for a screen reader");
+    bool inTree = false;
+    for (const auto &[role, name] : m_browser->accessibilityTree())
+        inTree = inTree || (role == "document" && name == "Text nápovědy");
+    QVERIFY(inTree);
     chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(!window("Nápověda").has_value(), 10000);
+    QVERIFY2(!m_browser->evaluate(helpText).toBool(), "the hidden help window's text is still there");
     chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
     QCOMPARE(window("Nápověda")->frame, shown);

@@ -1,6 +1,7 @@
 #include "WebScreenReader.h"
 
 #include "WebGrid.h"
+#include "WebTexts.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -118,6 +119,7 @@ void WebScreenReader::turnOn()
     QTimer::singleShot(100, qApp, [] {
         PressQtsButtons();
         NameQtsFields();
+        WebTexts::mirror(UnseenElement("texts"));
     });
     WebGrid::mirrorTables(UnseenElement("tables"));
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+#include <emscripten/val.h>
+
+class QAccessibleInterface;
+
+// The texts of the program's windows that cannot be edited (the help text),
+// as a screen reader in the page reads them: a document of its own, named
+// as the control is, there while its window is shown. Qt's browser platform
+// gives such a text as an empty field.
+class WebTexts : public QObject
+{
+public:
+    // Adds every such text of the program's windows, shown or hidden, to the element.
+    static void mirror(emscripten::val into);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    WebTexts(QWidget &window, emscripten::val element);
+
+    emscripten::val m_element;
+};
