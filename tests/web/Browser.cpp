@@ -1,12 +1,13 @@
 #include "Browser.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,14 +36,13 @@ Browser::Browser(QSize window, const QString &language)
         dup2(toBrowser[0], 3);
         dup2(fromBrowser[1], 4);
     });
-    static QTemporaryDir profile;
-    // What the browser says goes to a file of its own, shown when a test fails.
+    // What the browser says goes to a file of its own, shown when it fails.
     m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(profile.filePath("browser.log"));
+    m_process.setStandardErrorFile(m_profile.filePath("browser.log"));
     m_process.start(chromium, {"--headless", "--no-sandbox", "--remote-debugging-pipe", "--no-first-run",
                                "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                                "--force-renderer-accessibility", "--lang=" + language,
-                               "--user-data-dir=" + profile.path(),
+                               "--user-data-dir=" + m_profile.path(),
                                QString("--window-size=%1,%2").arg(window.width()).arg(window.height()),
                                "about:blank"});
     ::close(toBrowser[0]);
@@ -80,6 +80,17 @@ Browser::~Browser()
     if (!m_process.waitForFinished(5000))
         m_process.kill();
     m_process.waitForFinished();
+}
+
+QString Browser::failure() const
+{
+    if (m_failure.isEmpty())
+        return {};
+    QFile log(m_profile.filePath("browser.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return m_failure;
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split('\n');
+    return m_failure + "\nthe browser's last words:\n" + lines.mid(std::max<qsizetype>(0, lines.size() - 40)).join('\n');
 }
 
 bool Browser::readMessage(QJsonObject &message, int timeoutMs)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // Headless Chromium driven through the DevTools protocol over a pipe: one
 // page, its script, real input events and screenshots. Every call waits for
@@ -19,8 +20,9 @@ public:
     Browser(const Browser &) = delete;
     Browser &operator=(const Browser &) = delete;
 
-    // Empty if the browser is running; otherwise why not.
-    QString failure() const { return m_failure; }
+    // Empty if the browser is running; otherwise why not, with the end of
+    // what the browser printed.
+    QString failure() const;
 
     void open(const QString &url);
     // Runs the script in every page opened after, before the page's own.
@@ -40,6 +42,7 @@ private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});
     bool readMessage(QJsonObject &message, int timeoutMs);
 
+    QTemporaryDir m_profile;
     QProcess m_process;
     int m_toBrowser = -1;
     int m_fromBrowser = -1;
