@@ -56,6 +56,7 @@ private slots:
     void interruptedDpkgIsMended();
     void secondRunWaitsForTheFirst();
     void unreachableArchiveStopsTheRun();
+    void expiredArchiveTrustedOnlyWhenAsked();
 
 private:
     struct Run {
@@ -337,6 +338,21 @@ void TestInDebian::unreachableArchiveStopsTheRun()
 
     const ToolResult stale = inDebian({"--stale", m_release, "echo", "ran"}, noNetwork);
     QVERIFY2(stale.exitCode == 0 && stale.output.contains("ran\n"), qPrintable(stale.output));
+}
+
+// The trust asked for one run is gone at the next: the root keeps nothing
+// that would let a later run take an outdated archive unasked.
+void TestInDebian::expiredArchiveTrustedOnlyWhenAsked()
+{
+    const QStringList askApt{"apt-config", "shell", "trusted", "Acquire::Check-Valid-Until"};
+    const ToolResult asked = inDebian(QStringList{"--trust-expired", m_release} + askApt);
+    QVERIFY2(asked.exitCode == 0 && asked.output.contains("trusted='false'"), qPrintable(asked.output));
+    QCOMPARE(asked.output.count("past its Valid-Until"), 1);
+
+    const ToolResult unasked = inDebian(QStringList{m_release} + askApt);
+    QVERIFY2(unasked.exitCode == 0, qPrintable(unasked.output));
+    QVERIFY2(!unasked.output.contains("trusted=") && !unasked.output.contains("Valid-Until"),
+             qPrintable(unasked.output));
 }
 
 QTEST_GUILESS_MAIN(TestInDebian)
