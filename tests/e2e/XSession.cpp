@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QElapsedTimer>
@@ -134,7 +135,10 @@ QList<XSession::WindowManager> XSession::commonWindowManagers()
         {"icewm", {"icewm"}},
         {"fluxbox", {"fluxbox"}},
         {"mutter-wayland", {"mutter", "--wayland", "--headless", "--virtual-monitor", "{width}x{height}"}, true},
-        {"kwin-wayland", {"kwin_wayland", "--virtual", "--xwayland", "--width", "{width}", "--height", "{height}"}, true},
+        // KWin 6.7 asks the user whether xdotool may drive the input, and
+        // the dialog takes the keys; in the test's session the input is the test's.
+        {"kwin-wayland", {"kwin_wayland", "--virtual", "--xwayland", "--width", "{width}", "--height", "{height}"}, true,
+         ".config/kwinrc", "[Xwayland]\nXwaylandEisNoPrompt=true\n"},
     };
 }
 
@@ -253,6 +257,15 @@ bool XSession::writeSessionTeller() const
         && teller.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+bool XSession::writeSettings(const WindowManager &windowManager) const
+{
+    if (windowManager.settingsFile.isEmpty())
+        return true;
+    QFile file(m_home.filePath(windowManager.settingsFile));
+    return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly)
+        && file.write(windowManager.settings) == windowManager.settings.size();
+}
+
 bool XSession::learnCompositorsServer()
 {
     QFile session(m_home.filePath("session.env"));
@@ -287,7 +300,7 @@ bool XSession::start(QSize screen, const WindowManager &windowManager)
     startBus();
     const QString program = windowManager.compositor ? runnableCopy(windowManager.command.front())
                                                      : windowManager.command.front();
-    if (windowManager.compositor && (program.isEmpty() || !writeSessionTeller()))
+    if ((windowManager.compositor && (program.isEmpty() || !writeSessionTeller())) || !writeSettings(windowManager))
         return false;
 
     // On a loaded machine a manager now and then never comes up: it is
@@ -336,6 +349,27 @@ std::unique_ptr<QProcess> XSession::launch(const QString &program, const QString
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(program, arguments);
     return process;
+}
+
+QString XSession::keyWithoutModifiers(quint32 keysym) const
+{
+    xcb_connection_t *c = Connect(m_environment);
+    QString key;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr),
+            &std::free);
+        if (mapping) {
+            const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+            for (int index = 0; index < count && key.isEmpty(); ++index)
+                if (keysyms[index * mapping->keysyms_per_keycode] == keysym)
+                    key = QString::number(setup->min_keycode + index);
+        }
+    }
+    xcb_disconnect(c);
+    return key;
 }
 
 void XSession::key(const QString &window, const QString &keys) const

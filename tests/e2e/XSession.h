@@ -26,6 +26,10 @@ public:
         // (XWayland) itself; {width} and {height} in its command are the
         // screen's.
         bool compositor = false;
+        // A file of the manager's settings, relative to the session's home,
+        // and its text: for a stock setting that stands in a test's way.
+        QString settingsFile = {};
+        QByteArray settings = {};
     };
     // The window managers of the common Linux desktops, as each is started:
     // those of X11 sessions, then GNOME's and KDE's Wayland compositors.
@@ -38,7 +42,7 @@ public:
 
     // An X server of this size with a window manager (openbox unless named)
     // and a session bus, in a home of its own: every manager starts from its
-    // stock configuration.
+    // stock configuration, but for its settings file.
     bool start(QSize screen, const WindowManager &windowManager);
     bool start(QSize screen);
     QSize screen() const { return m_screen; }
@@ -62,6 +66,10 @@ public:
     // Activates the window, then presses each of the space-separated keys (as
     // xdotool names them) a moment apart, with no modifier left held.
     void key(const QString &window, const QString &keys) const;
+    // The key whose first level is this keysym, as xdotool takes a keycode:
+    // given the keysym itself, xdotool may press the modifiers of another
+    // level that has it too (xkb-data 2.48 gives keypad keys Alt levels).
+    QString keyWithoutModifiers(quint32 keysym) const;
     // Whether the condition comes true within ten seconds, tried every 100 ms
     // while the caller's events are handled.
     static bool eventually(const std::function<bool()> &condition);
@@ -101,6 +109,7 @@ private:
     QString runnableCopy(const QString &program) const;
     QStringList managerArguments(const WindowManager &windowManager) const;
     bool writeSessionTeller() const;
+    bool writeSettings(const WindowManager &windowManager) const;
     bool learnCompositorsServer();
 
     QSize m_screen;

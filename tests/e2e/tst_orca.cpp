@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -195,8 +197,10 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     const int toRow2 = press("Down");
     // Orca's left click on the object it has the focus on, twice; a click
     // takes Orca a few seconds under Xvfb.
-    const int firstClick = press("KP_Divide", 6000);
-    const int secondClick = press("KP_Divide", 6000);
+    const QString leftClick = m_session.keyWithoutModifiers(XKB_KEY_KP_Divide);
+    QVERIFY2(!leftClick.isEmpty(), "the keymap has no KP_Divide");
+    const int firstClick = press(leftClick, 6000);
+    const int secondClick = press(leftClick, 6000);
     // Orca+KP_Enter twice reads the status bar.
     const int statusBar = press({"keydown", "Insert", "key", "--delay", "150", "KP_Enter", "KP_Enter", "keyup", "Insert"});
     press("shift+Tab"); // the custom die's sides
@@ -211,7 +215,8 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     const QList<Utterance> spoken = stopOrcaAndReadWhatItSaid();
     QVERIFY2(!spoken.isEmpty(), qPrintable("Orca's log holds no speech. " + whatOrcaSaid()));
 
-    // What was spoken from one press until the next.
+    // What was spoken from one press until the next, as words: Orca 43 and
+    // 48 end each utterance with a full stop, Orca 51 does not.
     auto saidAfter = [&](int press) {
         QStringList said;
         const QTime from = press < 0 ? QTime(0, 0) : m_presses[press].at;
@@ -219,7 +224,8 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
         for (const Utterance &utterance : spoken)
             if (utterance.at >= from && utterance.at < to)
                 said << utterance.text;
-        return said.join(' ');
+        static const QRegularExpression stop(R"(\.(?=\s|$))");
+        return said.join(' ').replace(stop, QString()).simplified();
     };
     QString transcript;
     for (int press = -1; press < m_presses.size(); ++press)
@@ -228,45 +234,52 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     QFile kept("orca-transcript.txt");
     if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate))
         kept.write(transcript.toUtf8());
-    auto heard = [&](int press, const QString &pattern) {
-        const bool found = QRegularExpression(pattern).match(saidAfter(press)).hasMatch();
-        if (!found)
-            qWarning("after press %d Orca did not say /%s/; it said:\n%s", press, qPrintable(pattern),
-                     qPrintable(transcript));
-        return found;
+    // Each fact a pattern that must be found in what was said after the
+    // press, in whatever order and words around it each Orca has.
+    auto heard = [&](int press, const QStringList &facts) {
+        for (const QString &fact : facts) {
+            if (!QRegularExpression(fact).match(saidAfter(press)).hasMatch()) {
+                qWarning("after press %d Orca did not say /%s/; it said:\n%s", press, qPrintable(fact),
+                         qPrintable(transcript));
+                return false;
+            }
+        }
+        return true;
     };
+    // Words said as such, not as part of others ("1" is not in "1k4").
+    auto words = [](const QString &pattern) { return QString(R"((?<!\S)(?:%1)(?!\S))").arg(pattern); };
 
-    // The current cell with its row; Orca 43 tells the table's name and size
-    // first, Orca 48 the row alone.
-    QVERIFY(heard(-1, R"((?:Tabulka hodů\. table with 10 rows 7 columns |Mirbel frame )1k4\. 1k6\.)"));
-    // Number fields are spin buttons that speak every new value (Orca 48
-    // names the role before the value).
-    QVERIFY(heard(toModifier, R"(Modifikátor (?:0 spin button|spin button 0)\.)"));
-    QVERIFY(heard(up, "^1$"));
-    QVERIFY(heard(toReset, R"(Reset (?:push )?button\.)"));
-    QVERIFY(heard(toAddBox, R"(Sčítat s předchozím výsledkem check box not checked\.)"));
-    QVERIFY(heard(toSides, R"(Počet stěn vlastní kostky (?:12 spin button|spin button 12)\.)"));
-    QVERIFY(heard(down, "^10$"));
+    // The current cell with its row.
+    QVERIFY(heard(-1, {words("1k4 1k6 1k8")}));
+    // Number fields are spin buttons that speak every new value.
+    QVERIFY(heard(toModifier, {words("Modifikátor"), words("spin button"), words("0")}));
+    QVERIFY(heard(up, {"^1$"}));
+    QVERIFY(heard(toReset, {words("Reset"), words("button")}));
+    QVERIFY(heard(toAddBox, {words("Sčítat s předchozím výsledkem"), words("check box"), words("not checked")}));
+    QVERIFY(heard(toSides, {words("Počet stěn vlastní kostky"), words("spin button"), words("12")}));
+    QVERIFY(heard(down, {"^10$"}));
     // Coming back, the table names the cell it has the focus on; moving
-    // across columns tells the column's header.
-    QVERIFY(heard(toTable, R"((?:Tabulka hodů\. table with 10 rows 7 columns |tab )1k4\.)"));
-    QVERIFY(heard(right, R"(^k6 column header 1k6\.$)"));
-    QVERIFY(heard(toRow2, R"(^2k4\. 2k6\. 2k8\.)"));
+    // across columns tells the column's header and the cell, not the row.
+    QVERIFY(heard(toTable, {words("1k4")}));
+    QVERIFY(heard(right, {words("k6"), words("column header"), words("1k6")}));
+    QVERIFY(!saidAfter(right).contains("1k8"));
+    QVERIFY(heard(toRow2, {words("2k4 2k6 2k8")}));
     QVERIFY(!saidAfter(toRow2).contains("selected"));
-    // Each click rolls 2k6 with the modifier 1, and the total is spoken (with
-    // the result box's description where it is a notification shown); the
-    // focus stays on 2k6, so the second click rolls it again.
-    const QRegularExpression total(R"((?:^|\s)([3-9]|1[0-3])(?:\. Výsledek hodu\.|$))");
-    QVERIFY(heard(firstClick, total.pattern()));
-    QVERIFY(heard(secondClick, total.pattern()));
+    // Each click rolls 2k6 with the modifier 1, and the total is spoken; the
+    // focus stays on 2k6, so the second click rolls it again, and nothing
+    // of the table (a header) is said in its place.
+    const QRegularExpression total(words("[3-9]|1[0-3]"));
+    QVERIFY(heard(firstClick, {total.pattern()}));
+    QVERIFY(heard(secondClick, {total.pattern()}));
     QVERIFY(!saidAfter(firstClick).contains("header") && !saidAfter(secondClick).contains("header"));
-    const QString lastTotal = total.match(saidAfter(secondClick)).captured(1);
-    QVERIFY(heard(statusBar, QString(R"((?:^|\s)%1 status ?bar)").arg(lastTotal)));
-    QVERIFY(heard(backToReset, R"(Reset (?:push )?button\.)"));
-    QVERIFY(heard(reset, R"((?:^|\s)Hod(?:\. Výsledek hodu\.|$))"));
+    // The status bar holds the last total, not an earlier one.
+    const QString lastTotal = total.match(saidAfter(secondClick)).captured().trimmed();
+    QVERIFY(heard(statusBar, {words(lastTotal), words("status ?bar")}));
+    QVERIFY(heard(backToReset, {words("Reset"), words("button")}));
+    QVERIFY(heard(reset, {words("Hod")}));
     // The help window and its text.
-    QVERIFY(heard(helpMenu, "Nápověda"));
-    QVERIFY(heard(help, R"(Text nápovědy read only text\. Nápověda k Mirbel\.)"));
+    QVERIFY(heard(helpMenu, {words("Nápověda")}));
+    QVERIFY(heard(help, {words("Text nápovědy"), words("read only text"), words("Nápověda k Mirbel")}));
 
     m_session.run("wmctrl", {"-c", "Mirbel"});
     QVERIFY(m_mirbel->waitForFinished(5000));

@@ -12,3 +12,9 @@ ToolResult RunTool(const QString &program, const QStringList &arguments, const Q
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAll())};
 }
+
+QStringList TrustAsThisSystem()
+{
+    const ToolResult trust = RunTool("apt-config", {"shell", "trusted", "Acquire::Check-Valid-Until"});
+    return trust.output.contains("'false'") ? QStringList{"--trust-expired"} : QStringList{};
+}

@@ -65,7 +65,7 @@ private:
     };
     // Runs a command of the tree (a script and its arguments) in the sandbox.
     Run start(const QStringList &command, const QStringList &sandbox = {});
-    Run startInDebian(const QStringList &arguments) { return start(QStringList{"scripts/in-debian"} + arguments); }
+    Run startInDebian(const QStringList &arguments) { return start(QStringList{"scripts/in-debian"} + m_trust + arguments); }
     ToolResult finish(Run &run);
     ToolResult inDebian(const QStringList &arguments, const QStringList &sandbox = {});
     void waitForOutput(Run &run, const QString &text);
@@ -82,6 +82,7 @@ private:
     QString m_cache;
     QString m_release;
     QString m_partial; // where a root is made
+    QStringList m_trust; // the roots trust the archive as this system does
     std::list<Run> m_runs; // those a test function started and left
     int m_started = 0;
 };
@@ -100,6 +101,7 @@ void TestInDebian::initTestCase()
     const ToolResult arch = RunTool("dpkg", {"--print-architecture"});
     QCOMPARE(arch.exitCode, 0);
     m_partial = m_cache + "/mirbel/roots/" + m_release + "-" + arch.output.trimmed() + ".partial";
+    m_trust = TrustAsThisSystem();
     QVERIFY(QDir().mkpath(SOURCE_DIR "/build"));
 }
 
@@ -144,7 +146,7 @@ ToolResult TestInDebian::finish(Run &run)
 
 ToolResult TestInDebian::inDebian(const QStringList &arguments, const QStringList &sandbox)
 {
-    Run run = start(QStringList{"scripts/in-debian"} + arguments, sandbox);
+    Run run = start(QStringList{"scripts/in-debian"} + m_trust + arguments, sandbox);
     const ToolResult result = finish(run);
     [&] { QVERIFY2(canaryAlive(run), qPrintable(result.output)); }();
     endKeeper(run);
@@ -282,15 +284,17 @@ void TestInDebian::killedWhileAptRuns()
 // The package test's root, made by mmdebstrap in a namespace of its own.
 void TestInDebian::debianRootKilledWhileMade()
 {
-    const QString work = QFileInfo(m_partial).path() + "/." + QFileInfo(m_partial).completeBaseName() + ".work";
-    Run &run = m_runs.emplace_back(start({"scripts/debian-root"}));
+    const QString trusting = m_trust.isEmpty() ? QString() : "-trusting-expired";
+    const QString work =
+        QFileInfo(m_partial).path() + "/." + QFileInfo(m_partial).completeBaseName() + trusting + ".work";
+    Run &run = m_runs.emplace_back(start(QStringList{"scripts/debian-root"} + m_trust));
     QTRY_VERIFY_WITH_TIMEOUT(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 1, 120000);
     QTest::qWait(2000);
     QVERIFY2(killGroup(run), "the run ended before it could be killed");
     QTRY_COMPARE(mountsInCache(run), QStringList());
     QVERIFY(canaryAlive(run));
 
-    Run again = start({"scripts/debian-root"});
+    Run again = start(QStringList{"scripts/debian-root"} + m_trust);
     const ToolResult made = finish(again);
     endKeeper(again);
     QVERIFY2(made.exitCode == 0 && made.output.trimmed().endsWith(".tar"), qPrintable(made.output));
@@ -341,17 +345,22 @@ void TestInDebian::unreachableArchiveStopsTheRun()
 }
 
 // The trust asked for one run is gone at the next: the root keeps nothing
-// that would let a later run take an outdated archive unasked.
+// that would let a later run take an outdated archive unasked. An archive
+// that is past its Valid-Until then stops the run, saying how to go on.
 void TestInDebian::expiredArchiveTrustedOnlyWhenAsked()
 {
     const QStringList askApt{"apt-config", "shell", "trusted", "Acquire::Check-Valid-Until"};
-    const ToolResult asked = inDebian(QStringList{"--trust-expired", m_release} + askApt);
+    Run run = start(QStringList{"scripts/in-debian", "--trust-expired", m_release} + askApt);
+    const ToolResult asked = finish(run);
+    endKeeper(run);
     QVERIFY2(asked.exitCode == 0 && asked.output.contains("trusted='false'"), qPrintable(asked.output));
     QCOMPARE(asked.output.count("past its Valid-Until"), 1);
 
-    const ToolResult unasked = inDebian(QStringList{m_release} + askApt);
-    QVERIFY2(unasked.exitCode == 0, qPrintable(unasked.output));
-    QVERIFY2(!unasked.output.contains("trusted=") && !unasked.output.contains("Valid-Until"),
+    run = start(QStringList{"scripts/in-debian", m_release} + askApt);
+    const ToolResult unasked = finish(run);
+    endKeeper(run);
+    QVERIFY2(!unasked.output.contains("trusted="), qPrintable(unasked.output));
+    QVERIFY2(unasked.exitCode == 0 || unasked.output.contains("past its Valid-Until (--trust-expired accepts it)"),
              qPrintable(unasked.output));
 }
 

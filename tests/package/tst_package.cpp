@@ -215,12 +215,7 @@ void TestPackage::installedPackagePassesItsOwnTests()
     QFETCH(QString, release);
     const QStringList listInstalled{"--show", "--showformat=${Package} ${Version} ${Status}\n"};
     const QString installedBefore = RunTool("dpkg-query", listInstalled).output;
-    // The testbed trusts the archive as far as this system's apt does: one
-    // told to accept a Release past its Valid-Until (a mirror that no longer
-    // refreshes testing) would otherwise make a testbed that cannot update.
-    QStringList rootArguments;
-    if (RunTool("apt-config", {"shell", "trusted", "Acquire::Check-Valid-Until"}).output.contains("'false'"))
-        rootArguments << "--trust-expired";
+    QStringList rootArguments = TrustAsThisSystem();
     if (!release.isEmpty())
         rootArguments << release;
     const ToolResult root = RunTool(SOURCE_DIR "/scripts/debian-root", rootArguments);
