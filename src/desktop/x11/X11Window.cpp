@@ -200,18 +200,21 @@ void X11Window::showWithCentreGravity(const std::function<void()> &show) const
     showWithMapGrabbed(
         show, [&] { hints = placementHints(CentreGravity, false); },
         [&] { xcb_icccm_set_wm_normal_hints(connection(), m_id, &hints); });
-    // A manager that unmaps a window puts its client area where its gravity
-    // says a new frame would keep the old frame's place; Qt would map it there.
-    // Switched once the window has its frame, which it is given by centre
-    // gravity.
-    whenManaged([manager = &m_manager, window = &m_window] {
-        const X11Window framed(*manager, *window);
-        framed.whenFrameKnown([framed] {
-            xcb_size_hints_t hints = framed.placementHints(StaticGravity, true);
-            xcb_icccm_set_wm_normal_hints(framed.connection(), framed.m_id, &hints);
-            xcb_flush(framed.connection());
-        });
-    });
+    // A manager that withdraws a window puts its client area where its
+    // gravity says a new frame would keep the old frame's place; Qt would map
+    // it there. Switched as the program hides the window, before Qt unmaps
+    // it: switched while it is shown, mutter 51 places the window anew, a
+    // pixel taller for a moment.
+    QObject::connect(
+        &m_window, &QWindow::visibleChanged, &m_window,
+        [manager = &m_manager, window = &m_window](bool visible) {
+            if (visible)
+                return;
+            const X11Window hiding(*manager, *window);
+            xcb_size_hints_t hints = hiding.placementHints(StaticGravity, true);
+            xcb_icccm_set_wm_normal_hints(hiding.connection(), hiding.m_id, &hints);
+        },
+        Qt::SingleShotConnection);
 }
 
 void X11Window::showInState(bool minimized, const std::function<void()> &show) const
