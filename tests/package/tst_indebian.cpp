@@ -297,7 +297,8 @@ void TestInDebian::debianRootKilledWhileMade()
     Run again = start(QStringList{"scripts/debian-root"} + m_trust);
     const ToolResult made = finish(again);
     endKeeper(again);
-    QVERIFY2(made.exitCode == 0 && made.output.trimmed().endsWith(".tar"), qPrintable(made.output));
+    // Its output comes before its errors: the path is the first line.
+    QVERIFY2(made.exitCode == 0 && made.output.section('\n', 0, 0).endsWith(".tar"), qPrintable(made.output));
     QVERIFY(!QFileInfo::exists(work));
 }
 
