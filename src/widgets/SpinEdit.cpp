@@ -7,6 +7,7 @@
 #include <QAccessible>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -119,13 +120,22 @@ bool SpinEdit::refusesKey(const QKeyEvent *key) const
     const QString typed = key->text();
     if (typed.isEmpty() || !typed.front().isPrint())
         return false;
+    return refusesText(typed);
+}
+
+// Text that an input method types (as every typed key does in a browser
+// page) is held to the same characters as a key.
+bool SpinEdit::refusesInput(const QInputMethodEvent *input) const
+{
+    return refusesText(input->commitString()) || refusesText(input->preeditString());
+}
+
+bool SpinEdit::refusesText(const QString &typed) const
+{
     const QString decimalPoint = QLocale().decimalPoint();
-    for (QChar c : typed) {
-        const bool accepted = (c >= '0' && c <= '9') || c == '+' || c == '-' || decimalPoint.contains(c);
-        if (!accepted)
-            return true;
-    }
-    return false;
+    return !std::ranges::all_of(typed, [&decimalPoint](QChar c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || decimalPoint.contains(c);
+    });
 }
 
 // Leaving the field brings a number outside the range to the nearer bound;
@@ -148,6 +158,11 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (refusesKey(key)) {
+            QApplication::beep();
+            return true;
+        }
+    } else if (event->type() == QEvent::InputMethod) {
+        if (refusesInput(static_cast<QInputMethodEvent *>(event))) {
             QApplication::beep();
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QInputMethodEvent;
 class QLineEdit;
 class QToolButton;
 
@@ -49,6 +50,8 @@ private:
     void stepBy(qint64 delta);
     int clamped(qint64 value) const;
     bool refusesKey(const QKeyEvent *key) const;
+    bool refusesInput(const QInputMethodEvent *input) const;
+    bool refusesText(const QString &typed) const;
     void clampOnLeaving();
 
     QLineEdit *m_edit;

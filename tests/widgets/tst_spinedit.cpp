@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -68,6 +69,8 @@ private slots:
     void buttonClickStepsOnce();
     void typing_data();
     void typing();
+    void typingByInputMethod_data();
+    void typingByInputMethod();
     void pasteIsCutToMaxLength();
     void leavingClampsNumbers_data();
     void leavingClampsNumbers();
@@ -169,7 +172,9 @@ void TestSpinEdit::typing_data()
     const QString separator = QLocale().decimalPoint();
     QTest::newRow("digits") << "42" << "42";
     QTest::newRow("signs") << "-+1" << "-+1";
+    const QString foreignSeparator = separator == "," ? "." : ",";
     QTest::newRow("decimal separator") << "1" + separator + "5" << "1" + separator + "5";
+    QTest::newRow("the other decimal separator is refused") << "1" + foreignSeparator + "5" << "15";
     QTest::newRow("letters are refused") << "1a2" << "12";
     QTest::newRow("blank is refused") << " 7" << "7";
     QTest::newRow("other symbols are refused") << "$%x9" << "9";
@@ -188,6 +193,27 @@ void TestSpinEdit::typing()
     QCOMPARE(m_window->modifier->text(), text);
     QTest::keyClick(Editor(m_window->modifier), Qt::Key_Backspace);
     QCOMPARE(m_window->modifier->text(), text.chopped(1));
+}
+
+// Typed through an input method, as every key is in a browser page: one
+// commit per character.
+void TestSpinEdit::typingByInputMethod_data()
+{
+    typing_data();
+    QTest::newRow("a letter with a diacritic is refused") << "1ž" << "1";
+}
+
+void TestSpinEdit::typingByInputMethod()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    m_window->modifier->setText("");
+    for (QChar c : typed) {
+        QInputMethodEvent input;
+        input.setCommitString(c);
+        QApplication::sendEvent(Editor(m_window->modifier), &input);
+    }
+    QCOMPARE(m_window->modifier->text(), text);
 }
 
 void TestSpinEdit::pasteIsCutToMaxLength()
