@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -55,6 +56,7 @@ private slots:
     void textIsTheHelpText();
     void textCannotBeChanged_data();
     void textCannotBeChanged();
+    void textCannotBeChangedByAnInputMethod();
     void textCanBeSelectedAndCopied();
     void startsHiddenAndUnchecked();
     void commandShowsCentredAndHides();
@@ -126,6 +128,21 @@ void TestUnit2::textCannotBeChanged()
     const QString before = memoText();
     QTest::keyClick(memo(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(memo(), Qt::Key(key), modifiers);
+    QCOMPARE(memoText(), before);
+}
+
+// As a browser page types every key: through an input method.
+void TestUnit2::textCannotBeChangedByAnInputMethod()
+{
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(m_form2));
+    const QString before = memoText();
+    QTest::keyClick(memo(), Qt::Key_Right, Qt::ShiftModifier);
+    QInputMethodEvent composing("x", {});
+    QApplication::sendEvent(memo(), &composing);
+    QInputMethodEvent typed;
+    typed.setCommitString("xyz");
+    QApplication::sendEvent(memo(), &typed);
     QCOMPARE(memoText(), before);
 }
 

@@ -1,0 +1,12 @@
+#include "Memo.h"
+
+#include <QInputMethodEvent>
+
+void Memo::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
