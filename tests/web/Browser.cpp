@@ -68,6 +68,7 @@ Browser::Browser(QSize window, const QString &language)
     call("Page.enable");
     call("Runtime.enable");
     call("Accessibility.enable");
+    call("Emulation.setFocusEmulationEnabled", {{"enabled", true}});
 }
 
 Browser::~Browser()
@@ -127,14 +128,31 @@ QJsonObject Browser::call(const QString &method, const QJsonObject &params)
         return {};
     }
     QJsonObject message;
-    while (readMessage(message, AnswerTimeoutMs))
+    while (readMessage(message, AnswerTimeoutMs)) {
+        if (!message.contains("id"))
+            noteEvent(message);
         if (message.value("id").toInt() == id) {
             if (message.contains("error"))
                 m_failure = method + ": " + message["error"].toObject()["message"].toString();
             return message.value("result").toObject();
         }
+    }
     m_failure = method + ": no answer from the browser";
     return {};
+}
+
+void Browser::noteEvent(const QJsonObject &event)
+{
+    const QJsonObject params = event["params"].toObject();
+    if (event["method"] == "Runtime.exceptionThrown") {
+        const QJsonObject details = params["exceptionDetails"].toObject();
+        m_pageErrors << details["exception"]["description"].toString(details["text"].toString());
+    } else if (event["method"] == "Runtime.consoleAPICalled" && params["type"] == "error") {
+        QStringList words;
+        for (const QJsonValue &argument : params["args"].toArray())
+            words << argument["value"].toVariant().toString() + argument["description"].toString();
+        m_pageErrors << words.join(' ');
+    }
 }
 
 void Browser::open(const QString &url)

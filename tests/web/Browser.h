@@ -37,10 +37,14 @@ public:
     QImage screenshot();
     // What the page's accessibility tree holds: each node's role and name.
     QList<QPair<QString, QString>> accessibilityTree();
+    // Every exception the page's scripts left uncaught and every error they
+    // logged, so far.
+    QStringList pageErrors() const { return m_pageErrors; }
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});
     bool readMessage(QJsonObject &message, int timeoutMs);
+    void noteEvent(const QJsonObject &event);
 
     QTemporaryDir m_profile;
     QProcess m_process;
@@ -50,4 +54,5 @@ private:
     int m_nextId = 1;
     QString m_session;
     QString m_failure;
+    QStringList m_pageErrors;
 };

@@ -43,6 +43,7 @@ class TestWeb : public QObject
 private slots:
     void init();
     void cleanup();
+    void everyStartAnnounces();
     void bothWindowsCentredInThePage();
     void everyTotalIsShownAndAnnounced();
     void aScreenReaderRollsFromTheGrid();
@@ -124,6 +125,28 @@ void TestWeb::chooseFromMenu(const QString &menuKey, int menuCode, const QString
     m_browser->key(menuKey, "Key" + menuKey.toUpper(), menuCode, 1);
     QVERIFY(m_browser->waitFor(QString("%1 > %2").arg(shown).arg(before), 10000));
     m_browser->key(itemKey, "Key" + itemKey.toUpper(), itemCode);
+}
+
+// Each start in a browser of its own, as a player's first visit is: the
+// first roll is heard, and the page's scripts report no error.
+void TestWeb::everyStartAnnounces()
+{
+    constexpr int Starts = 30;
+    for (int start = 0; start < Starts; ++start) {
+        cleanup();
+        m_browser = std::make_unique<Browser>(Viewport, "cs");
+        QVERIFY2(m_browser->failure().isEmpty(), qPrintable(m_browser->failure()));
+        QVERIFY(load());
+        QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+        // Qt's elements for screen readers are made as the program starts.
+        QVERIFY(m_browser->waitFor("document.querySelector('#texts') !== null", 10000));
+        m_browser->click(cellCentre(3, 4));
+        QVERIFY2(m_browser->waitFor(QString("(%1) !== ''").arg(AnnouncedScript), 5000),
+                 qPrintable(QString("start %1: the first roll was not heard; the page said: %2")
+                                .arg(start + 1).arg(m_browser->pageErrors().join("; "))));
+        QVERIFY2(m_browser->pageErrors().isEmpty(),
+                 qPrintable(QString("start %1: %2").arg(start + 1).arg(m_browser->pageErrors().join("; "))));
+    }
 }
 
 void TestWeb::bothWindowsCentredInThePage()

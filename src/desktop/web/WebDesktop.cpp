@@ -2,7 +2,9 @@
 
 #include "DesktopGeometry.h"
 #include "NativeDesktop.h"
+#include "WebFrames.h"
 #include "WebKeptAcrossHide.h"
+#include "WebPlacement.h"
 #include "WebScreenReader.h"
 
 #include <QGuiApplication>
@@ -20,6 +22,7 @@ std::unique_ptr<Desktop> NativeDesktop()
 
 WebDesktop::WebDesktop()
 {
+    WebFrames::install();
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] {
         const emscripten::val window = emscripten::val::global("window");
         window.call<void>("dispatchEvent", emscripten::val::global("Event").new_(std::string("mirbelended")));
@@ -38,8 +41,8 @@ void WebDesktop::show(QWidget &window)
     prepare(window);
     new WebKeptAcrossHide(window);
     window.setVisible(true);
-    PlaceCentred(window, window.windowHandle()->frameMargins());
-    WebScreenReader::turnOn();
+    WebPlacement::centre(window);
+    WebScreenReader::windowShown(window);
 }
 
 void WebDesktop::keepWithMain(QWidget &, QWidget &) {}

@@ -1,7 +1,6 @@
 #include "WebGrid.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QWidget>
 
 #include <emscripten/bind.h>
@@ -52,12 +51,10 @@ EMSCRIPTEN_BINDINGS(mirbel_grid)
     emscripten::function("mirbelPressCell", &PressCell);
 }
 
-void WebGrid::mirrorTables(val into)
+void WebGrid::mirrorTables(QWidget &window, val into)
 {
     QList<QAccessibleInterface *> tables;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            FindTables(QAccessible::queryAccessibleInterface(window), tables);
+    FindTables(QAccessible::queryAccessibleInterface(&window), tables);
     for (QAccessibleInterface *table : tables)
         mirror(*table, into);
 }

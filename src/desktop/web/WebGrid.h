@@ -3,6 +3,7 @@
 #include <emscripten/val.h>
 
 class QAccessibleInterface;
+class QWidget;
 
 // A table of the program's windows as a screen reader in the page reads it:
 // a grid of the table's cells with its column and row headers, in elements
@@ -11,8 +12,8 @@ class QAccessibleInterface;
 class WebGrid
 {
 public:
-    // Adds a grid for every table in the program's windows to the element.
-    static void mirrorTables(emscripten::val into);
+    // Adds a grid for every table in the window to the element.
+    static void mirrorTables(QWidget &window, emscripten::val into);
 
 private:
     static void mirror(QAccessibleInterface &table, emscripten::val into);

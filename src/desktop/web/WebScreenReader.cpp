@@ -1,12 +1,13 @@
 #include "WebScreenReader.h"
 
+#include "WebDom.h"
 #include "WebGrid.h"
 #include "WebTexts.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QString>
-#include <QTimer>
+#include <private/qaccessiblebridgeutils_p.h>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -19,11 +20,6 @@
 namespace {
 
 using emscripten::val;
-
-val Document()
-{
-    return val::global("document");
-}
 
 // Seen by no one, read by screen readers.
 val UnseenElement(const char *id)
@@ -55,28 +51,33 @@ void Announce(const QString &text)
     LiveRegion().call<void>("replaceChildren", Document().call<val>("createTextNode", text.toStdString()));
 }
 
+// Qt's platform gives a check box's element a "checked" attribute whatever
+// the state, which every browser reads as checked.
+void ShowCheckedState(QAccessibleInterface &box)
+{
+    const std::string id = QAccessibleBridgeUtils::accessibleId(&box).toStdString();
+    const bool checked = box.state().checked;
+    for (const val &root : QtRoots()) {
+        val element = root.call<val>("getElementById", id);
+        if (element.isNull())
+            continue;
+        element.set("checked", checked);
+        if (!checked)
+            element.call<void>("removeAttribute", std::string("checked"));
+    }
+}
+
+// Stays installed whatever Qt's platform does with the event: an exception
+// thrown in the page passes through C++ without unwinding it.
 void HandleUpdate(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::Announcement)
         Announce(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
     // Qt's platform gets every event as it would without this handler.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(HandleUpdate);
-}
-
-// Where Qt keeps its elements: each page container's shadow trees.
-QList<val> QtRoots()
-{
-    QList<val> roots;
-    const val containers = val::module_property("qtContainerElements");
-    for (int i = 0; i < containers["length"].as<int>(); ++i) {
-        const val children = containers[i]["children"];
-        for (int c = 0; c < children["length"].as<int>(); ++c)
-            if (const val root = children[c]["shadowRoot"]; !root.isNull() && !root.isUndefined())
-                roots.append(root);
-    }
-    return roots;
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->notifyAccessibilityUpdate(event);
+    QAccessibleInterface *target = event->accessibleInterface();
+    if (event->type() == QAccessible::StateChanged && target && target->role() == QAccessible::CheckBox)
+        ShowCheckedState(*target);
 }
 
 // Qt's browser platform makes its elements for the controls only once its
@@ -102,24 +103,30 @@ void NameQtsFields()
     }
 }
 
-} // namespace
-
-void WebScreenReader::turnOn()
+// Switched on as the first window is shown, when Qt has put its button there.
+void TurnOn()
 {
-    static bool on = false;
-    if (std::exchange(on, true))
-        return;
     LiveRegion();
     // Qt's browser platform never switches accessibility on: no widget
     // would tell its changes, announcements included.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     QAccessible::installUpdateHandler(HandleUpdate);
-    // Pressed as the window is shown, it makes no elements: Qt makes them
-    // for what is on the page by then.
-    QTimer::singleShot(100, qApp, [] {
-        PressQtsButtons();
-        NameQtsFields();
-        WebTexts::mirror(UnseenElement("texts"));
-    });
-    WebGrid::mirrorTables(UnseenElement("tables"));
+    // Qt's elements are made from the root object, which Qt sets only as
+    // its event loop starts.
+    QAccessible::setRootObject(qApp);
+    PressQtsButtons();
+    NameQtsFields();
+}
+
+} // namespace
+
+void WebScreenReader::windowShown(QWidget &window)
+{
+    static bool on = false;
+    if (!std::exchange(on, true))
+        TurnOn();
+    static const val tables = UnseenElement("tables");
+    static const val texts = UnseenElement("texts");
+    WebGrid::mirrorTables(window, tables);
+    WebTexts::mirror(window, texts);
 }

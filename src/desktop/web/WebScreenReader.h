@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 // What a screen reader in the page gets beyond what Qt's browser platform
 // gives of itself: Qt's elements for the controls from the start, rather
 // than behind a button to find first, the tables as grids (WebGrid), the
@@ -8,6 +10,6 @@
 class WebScreenReader
 {
 public:
-    // Once the first window is shown, when Qt has put its button there.
-    static void turnOn();
+    // As each window is shown for the first time.
+    static void windowShown(QWidget &window);
 };

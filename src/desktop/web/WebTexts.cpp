@@ -1,7 +1,6 @@
 #include "WebTexts.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -39,20 +38,18 @@ bool WebTexts::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void WebTexts::mirror(val into)
+void WebTexts::mirror(QWidget &window, val into)
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        QList<QAccessibleInterface *> texts;
-        FindReadOnlyTexts(QAccessible::queryAccessibleInterface(window), texts);
-        for (QAccessibleInterface *text : texts) {
-            val document = val::global("document").call<val>("createElement", std::string("div"));
-            document.call<void>("setAttribute", std::string("role"), std::string("document"));
-            document.call<void>("setAttribute", std::string("aria-label"), text->text(QAccessible::Name).toStdString());
-            // Its lines as the control shows them.
-            document["style"].set("whiteSpace", std::string("pre-line"));
-            document.set("textContent", text->text(QAccessible::Value).toStdString());
-            into.call<void>("appendChild", document);
-            new WebTexts(*window, document);
-        }
+    QList<QAccessibleInterface *> texts;
+    FindReadOnlyTexts(QAccessible::queryAccessibleInterface(&window), texts);
+    for (QAccessibleInterface *text : texts) {
+        val document = val::global("document").call<val>("createElement", std::string("div"));
+        document.call<void>("setAttribute", std::string("role"), std::string("document"));
+        document.call<void>("setAttribute", std::string("aria-label"), text->text(QAccessible::Name).toStdString());
+        // Its lines as the control shows them.
+        document["style"].set("whiteSpace", std::string("pre-line"));
+        document.set("textContent", text->text(QAccessible::Value).toStdString());
+        into.call<void>("appendChild", document);
+        new WebTexts(window, document);
     }
 }

@@ -13,8 +13,8 @@ class QAccessibleInterface;
 class WebTexts : public QObject
 {
 public:
-    // Adds every such text of the program's windows, shown or hidden, to the element.
-    static void mirror(emscripten::val into);
+    // Adds every such text of the window to the element.
+    static void mirror(QWidget &window, emscripten::val into);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,56 @@
+#include "WebFrames.h"
+
+#include "WebDom.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <emscripten/bind.h>
+
+#include <string>
+
+namespace {
+
+using emscripten::val;
+
+// A title bar 20 pixels high, with the 4-pixel border around the window:
+// 8 pixels wider and 28 higher than the client area, as a desktop frames it.
+const char FrameStyle[] = ".title-bar { padding-bottom: 2px; }";
+
+// Qt's element for a window is named by its native window's id.
+QWindow *WindowOfElement(const val &element)
+{
+    if (element.isNull())
+        return nullptr;
+    const std::string id = element["id"].as<std::string>();
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (id == "qt-window-" + std::to_string(window->winId()))
+            return window;
+    return nullptr;
+}
+
+// Runs before the title bar's own handler, which maximizes.
+void RefuseMaximize(val event)
+{
+    const QWindow *window = WindowOfElement(event["target"].call<val>("closest", std::string(".qt-window")));
+    if (window && !(window->flags() & Qt::WindowMaximizeButtonHint))
+        event.call<void>("stopPropagation");
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(mirbel_frames)
+{
+    emscripten::function("mirbelRefuseMaximize", &RefuseMaximize);
+}
+
+void WebFrames::install()
+{
+    for (val root : QtRoots()) {
+        val style = Document().call<val>("createElement", std::string("style"));
+        style.set("textContent", std::string(FrameStyle));
+        root.call<void>("appendChild", style);
+        root.call<void>("addEventListener", std::string("dblclick"), val::module_property("mirbelRefuseMaximize"),
+                        true);
+    }
+}

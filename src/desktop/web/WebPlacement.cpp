@@ -1,0 +1,79 @@
+#include "WebPlacement.h"
+
+#include "DesktopGeometry.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+QRect FrameOf(const QWidget &window)
+{
+    return QRect(window.pos(), window.size()).marginsAdded(window.windowHandle()->frameMargins());
+}
+
+} // namespace
+
+WebPlacement::WebPlacement(QWidget &window)
+    : QObject(&window)
+    , m_window(window)
+{
+    window.installEventFilter(this);
+    connect(window.windowHandle()->screen(), &QScreen::geometryChanged, this, &WebPlacement::pageResized);
+}
+
+void WebPlacement::centre(QWidget &window)
+{
+    auto *placement = window.findChild<WebPlacement *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!placement)
+        placement = new WebPlacement(window);
+    holdShownWindows();
+    placement->placeCentred();
+}
+
+void WebPlacement::placeCentred()
+{
+    PlaceCentred(m_window, m_window.windowHandle()->frameMargins());
+    m_centredAt = m_window.pos();
+}
+
+void WebPlacement::pageResized()
+{
+    if (!m_window.isVisible())
+        return;
+    if (m_window.pos() == m_centredAt) {
+        placeCentred();
+        return;
+    }
+    const QRect frame = FrameOf(m_window);
+    const QPoint inside = OntoMonitors(frame, {m_window.windowHandle()->screen()->geometry()});
+    m_window.move(m_window.pos() + (inside - frame.topLeft()));
+}
+
+bool WebPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        holdShownWindows();
+    return false;
+}
+
+// The page's element that Qt's screen fills is made at least as large as
+// each window shown with its frame.
+void WebPlacement::holdShownWindows()
+{
+    QSize least;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowHandle())
+            least = least.expandedTo(FrameOf(*window).size());
+    emscripten::val style = emscripten::val::module_property("qtContainerElements")[0]["style"];
+    style.set("minWidth", std::to_string(least.width()) + "px");
+    style.set("minHeight", std::to_string(least.height()) + "px");
+}
