@@ -68,6 +68,7 @@ Browser::Browser(QSize window, const QString &language)
     call("Page.enable");
     call("Runtime.enable");
     call("Accessibility.enable");
+    // The page has the keyboard focus, as in a browser window in front.
     call("Emulation.setFocusEmulationEnabled", {{"enabled", true}});
 }
 
@@ -188,6 +189,36 @@ void Browser::click(QPointF at)
     for (const char *type : {"mouseMoved", "mousePressed", "mouseReleased"})
         call("Input.dispatchMouseEvent",
              {{"type", type}, {"x", at.x()}, {"y", at.y()}, {"button", "left"}, {"clickCount", 1}});
+}
+
+void Browser::doubleClick(QPointF at)
+{
+    call("Input.dispatchMouseEvent", {{"type", "mouseMoved"}, {"x", at.x()}, {"y", at.y()}});
+    for (int count : {1, 2})
+        for (const char *type : {"mousePressed", "mouseReleased"})
+            call("Input.dispatchMouseEvent",
+                 {{"type", type}, {"x", at.x()}, {"y", at.y()}, {"button", "left"}, {"clickCount", count}});
+}
+
+void Browser::drag(QPointF from, QPointF to)
+{
+    call("Input.dispatchMouseEvent", {{"type", "mouseMoved"}, {"x", from.x()}, {"y", from.y()}});
+    call("Input.dispatchMouseEvent",
+         {{"type", "mousePressed"}, {"x", from.x()}, {"y", from.y()}, {"button", "left"}, {"clickCount", 1}});
+    constexpr int Steps = 10;
+    for (int step = 1; step <= Steps; ++step) {
+        const QPointF at = from + (to - from) * step / Steps;
+        call("Input.dispatchMouseEvent",
+             {{"type", "mouseMoved"}, {"x", at.x()}, {"y", at.y()}, {"button", "left"}, {"buttons", 1}});
+    }
+    call("Input.dispatchMouseEvent",
+         {{"type", "mouseReleased"}, {"x", to.x()}, {"y", to.y()}, {"button", "left"}, {"clickCount", 1}});
+}
+
+void Browser::resizeViewport(QSize size)
+{
+    call("Emulation.setDeviceMetricsOverride",
+         {{"width", size.width()}, {"height", size.height()}, {"deviceScaleFactor", 1}, {"mobile", false}});
 }
 
 void Browser::key(const QString &key, const QString &code, int windowsKeyCode, int modifiers)

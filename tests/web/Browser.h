@@ -32,6 +32,11 @@ public:
     // Whether the script's value became true within the time.
     bool waitFor(const QString &script, int timeoutMs = 20000);
     void click(QPointF at);
+    void doubleClick(QPointF at);
+    // Drags with the left button held, as a user moves a window by its title.
+    void drag(QPointF from, QPointF to);
+    // Makes the page's viewport this size, as a resized browser window does.
+    void resizeViewport(QSize size);
     // Presses and releases a key; modifiers 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
     void key(const QString &key, const QString &code, int windowsKeyCode, int modifiers = 0);
     QImage screenshot();

@@ -1,5 +1,6 @@
 #include "Browser.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -49,6 +50,15 @@ private slots:
     void aScreenReaderRollsFromTheGrid();
     void everyFieldHasItsName();
     void resetSaysHodAgain();
+    void announcementsOutliveAnErrorInQtsPlatform();
+    void resetUnticksTheCheckBoxForScreenReaders();
+    void typingInTheFields_data();
+    void typingInTheFields();
+    void mainWindowIsNeverMaximized();
+    void helpTextTakesNoTyping();
+    void windowsStayOnThePage();
+    void auditFindsNoViolation_data();
+    void auditFindsNoViolation();
     void helpWindowFromTheKeyboard();
     void quitEndsAndOffersToStartAgain();
     void failedLoadSaysWhy_data();
@@ -58,6 +68,7 @@ private:
     bool load(const QStringList &serverOptions = {});
     std::optional<PageWindow> window(const QString &title);
     QPointF cellCentre(int col, int row);
+    QPointF clientPoint(QPointF inClient);
     QString announced() { return m_browser->evaluate(AnnouncedScript).toString(); }
     void chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode);
 
@@ -105,6 +116,14 @@ QPointF TestWeb::cellCentre(int col, int row)
     const QRectF client = window("Mirbel")->client;
     const qreal menuHeight = client.height() - 454;
     return client.topLeft() + QPointF(10 + col * 46 + 22, menuHeight + 10 + row * 31 + 15);
+}
+
+// A point of the main window's client area below its menu bar, as the
+// Parts give the controls' places.
+QPointF TestWeb::clientPoint(QPointF inClient)
+{
+    const QRectF client = window("Mirbel")->client;
+    return client.topLeft() + QPointF(0, client.height() - 454) + inClient;
 }
 
 // Alt and the menu's letter on the main window, then the item's letter once
@@ -237,6 +256,206 @@ void TestWeb::resetSaysHodAgain()
     const QRectF client = window("Mirbel")->client;
     m_browser->click(client.topLeft() + QPointF(256 + 37, client.height() - 454 + 424 + 12));
     QTRY_COMPARE_WITH_TIMEOUT(announced(), QString("Hod"), 5000);
+}
+
+// An exception thrown by Qt's browser platform as it handles a change (here
+// the check box's) leaves every later total heard.
+void TestWeb::announcementsOutliveAnErrorInQtsPlatform()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QVERIFY(m_browser->waitFor("document.querySelector('#texts') !== null", 10000));
+    m_browser->evaluate(R"(
+        const setAttribute = Element.prototype.setAttribute;
+        Element.prototype.setAttribute = function (name, value) {
+            if (name === 'checked') {
+                Element.prototype.setAttribute = setAttribute;
+                throw new Error('thrown for the test');
+            }
+            return setAttribute.call(this, name, value);
+        };)");
+    m_browser->click(clientPoint({216 + 8, 400 + 8}));
+    QVERIFY(m_browser->waitFor("Element.prototype.setAttribute.toString().includes('[native code]')", 5000));
+    m_browser->click(cellCentre(3, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
+}
+
+void TestWeb::resetUnticksTheCheckBoxForScreenReaders()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    const QString box = "[...document.querySelector('#qt-shadow-container').shadowRoot.querySelectorAll("
+                        "'input[type=checkbox]')].find(b => b.getAttribute('aria-label')?.startsWith('Sčítat'))";
+    QVERIFY(m_browser->waitFor(box + " !== undefined", 10000));
+    const QString checked = box + ".matches(':checked')";
+    m_browser->click(clientPoint({216 + 8, 400 + 8}));
+    QVERIFY2(m_browser->waitFor(checked, 5000), "ticked on the screen, unticked for a screen reader");
+    m_browser->click(clientPoint({256 + 37, 424 + 12}));
+    QTRY_COMPARE_WITH_TIMEOUT(announced(), QString("Hod"), 5000);
+    QVERIFY2(m_browser->waitFor("!" + checked, 5000), "unticked on the screen, ticked for a screen reader");
+    QVERIFY(m_browser->evaluate(box + ".getAttribute('checked') === null").toBool());
+}
+
+// The desktop's table of typed texts, typed in the page, where every key
+// reaches the field through the browser's text input. A decimal separator
+// is written "#" for the page's own and "~" for the other one.
+void TestWeb::typingInTheFields_data()
+{
+    QTest::addColumn<QString>("typed");
+    // No text: the field keeps the one it had.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << "42" << "42";
+    QTest::newRow("signs") << "-+1" << "-+1";
+    QTest::newRow("decimal separator") << "1#5" << "1#5";
+    QTest::newRow("the other decimal separator is refused") << "1~5" << "15";
+    QTest::newRow("letters are refused") << "1a2" << "12";
+    QTest::newRow("a letter with a diacritic is refused") << "xyž" << QString();
+    QTest::newRow("blank is refused") << " 7" << "7";
+    QTest::newRow("other symbols are refused") << "$%x9" << "9";
+    QTest::newRow("at most three characters") << "12345" << "123";
+}
+
+void TestWeb::typingInTheFields()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    const QString separator = m_browser->evaluate("(1.5).toLocaleString(navigator.language)[1]").toString();
+    const QString other = separator == "." ? "," : ".";
+    typed.replace('#', separator).replace('~', other);
+    text.replace('#', separator);
+    const struct {
+        QString name;
+        QPointF at;
+        QString initialText;
+    } fields[] = {{"Modifikátor", {16 + 20, 392 + 23}, "0"}, {"Počet stěn vlastní kostky", {328 + 15, 8 + 16}, "12"}};
+    for (const auto &field : fields) {
+        const QString element = QString("document.querySelector('#qt-shadow-container').shadowRoot"
+                                        ".querySelector('input[aria-label=\"%1\"]')").arg(field.name);
+        // What a screen reader reads of the field.
+        const QString read = QString("(%1.getAttribute('aria-valuetext') ?? %1.value)").arg(element);
+        QVERIFY(m_browser->waitFor(element + " !== null", 10000));
+        m_browser->click(clientPoint(field.at));
+        m_browser->key("a", "KeyA", 65, 2);
+        for (QChar c : typed)
+            m_browser->key(c, c.isLetter() ? QString("Key") + c.toUpper() : QString(), c.isDigit() ? c.unicode() : 0);
+        // The first character typed replaces the field's whole text.
+        const QString expected = text.isNull() ? field.initialText : text;
+        QVERIFY2(m_browser->waitFor(QString("%1 === '%2'").arg(read, expected), 5000),
+                 qPrintable(field.name + " holds " + m_browser->evaluate(read).toString()));
+    }
+}
+
+// Its border is fixed: a double click on its title bar leaves it as it is.
+void TestWeb::mainWindowIsNeverMaximized()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    const QRectF before = window("Mirbel")->frame;
+    m_browser->doubleClick(before.topLeft() + QPointF(60, 10));
+    QTest::qWait(500);
+    QCOMPARE(window("Mirbel")->frame, before);
+}
+
+// Typed into through the browser's text input, the help text stays as it is.
+void TestWeb::helpTextTakesNoTyping()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    chooseFromMenu("n", 78, "n", 78);
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
+    QCOMPARE(window("Nápověda")->frame.size(), QSizeF(446, 371));
+    const QRect text = window("Nápověda")->client.toAlignedRect();
+    m_browser->click(text.topLeft() + QPointF(20, 20));
+    m_browser->key("Home", "Home", 36, 2);
+    QTest::qWait(300);
+    const QImage before = m_browser->screenshot().copy(text);
+    for (const QString c : {"x", "y", "z"})
+        m_browser->key(c, "Key" + c.toUpper(), c.toUpper().front().unicode());
+    QTest::qWait(500);
+    QVERIFY2(m_browser->screenshot().copy(text) == before, "the help text took the typed letters");
+}
+
+// As the browser's window changes size: a window the user has not moved
+// stays centred in the page, one moved is brought back into it, and where
+// the browser shows less than a window, the page scrolls to all of it.
+void TestWeb::windowsStayOnThePage()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    chooseFromMenu("n", 78, "n", 78);
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
+    const QSize sizes[] = {{800, 600}, {200, 200}, {320, 480}, {360, 640}, {440, 600}, {600, 400},
+                           {1024, 768}, {1366, 768}, {1920, 1080}, {3840, 2160}, {1280, 900}};
+    const QString page = "[innerWidth, innerHeight, document.documentElement.scrollWidth, "
+                         "document.documentElement.scrollHeight, scrollX, scrollY]";
+    // Why the windows are not where they belong, if they are not.
+    auto misplaced = [&](QSize size, bool helpMoved) {
+        const QJsonArray shown = m_browser->evaluate(page).toArray();
+        const QPointF scrolled(shown[4].toDouble(), shown[5].toDouble());
+        const QRectF scrollable(0, 0, shown[2].toDouble(), shown[3].toDouble());
+        for (const QString &title : {QString("Mirbel"), QString("Nápověda")}) {
+            const QRectF frame = window(title)->frame.translated(scrolled);
+            const QString where = QString("at %1x%2, %3").arg(size.width()).arg(size.height()).arg(title);
+            if (!scrollable.contains(frame))
+                return where + " is not all within the page";
+            const QPointF off = frame.center() - scrollable.center();
+            if (!(title == "Nápověda" && helpMoved) && (qAbs(off.x()) > 1 || qAbs(off.y()) > 1))
+                return where + " is not centred";
+        }
+        return QString();
+    };
+    QString why;
+    for (const QSize size : sizes) {
+        m_browser->resizeViewport(size);
+        QTRY_VERIFY2_WITH_TIMEOUT((why = misplaced(size, false)).isEmpty(), qPrintable(why), 5000);
+    }
+    // Moved by its title bar to the page's lower right corner, the help
+    // window comes back whole into a smaller page.
+    const QRectF help = window("Nápověda")->frame;
+    m_browser->drag(help.topLeft() + QPointF(12, 10), QPointF(1280 - 60, 900 - 60));
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda")->frame.left() > 1280 - 200, 5000);
+    for (const QSize size : {QSize(800, 600), QSize(500, 500)}) {
+        m_browser->resizeViewport(size);
+        QTRY_VERIFY2_WITH_TIMEOUT((why = misplaced(size, true)).isEmpty(), qPrintable(why), 5000);
+    }
+}
+
+// axe-core's rules for the page as a screen reader and a keyboard meet it:
+// at start, after a roll, and with the help window shown.
+void TestWeb::auditFindsNoViolation_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("at start") << "";
+    QTest::newRow("after a roll") << "roll";
+    QTest::newRow("with the help window") << "help";
+}
+
+void TestWeb::auditFindsNoViolation()
+{
+    QFETCH(QString, step);
+    QFile axe(qEnvironmentVariable("MIRBEL_AXE"));
+    QVERIFY2(axe.open(QIODevice::ReadOnly), "MIRBEL_AXE names no axe.min.js; scripts/web installs it");
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QVERIFY(m_browser->waitFor("document.querySelector('#texts') !== null", 10000));
+    if (step == "roll") {
+        m_browser->click(cellCentre(3, 4));
+        QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
+    } else if (step == "help") {
+        chooseFromMenu("n", 78, "n", 78);
+        QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
+    }
+    m_browser->evaluate(QString::fromUtf8(axe.readAll()));
+    const QJsonValue violations = m_browser->evaluate(R"(
+        axe.run(document).then(r => r.violations.map(v => v.id + ' (' + v.impact + '): ' + v.help + ' at '
+                                                   + v.nodes.map(n => JSON.stringify(n.target)).join(', '))))");
+    QVERIFY2(violations.isArray(), "axe-core did not run");
+    QStringList found;
+    for (const QJsonValue &violation : violations.toArray())
+        found.append(violation.toString());
+    QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
 }
 
 // Alt+N, N shows the help window and hides it again; it comes back where it was.

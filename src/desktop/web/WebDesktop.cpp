@@ -41,6 +41,7 @@ void WebDesktop::show(QWidget &window)
     prepare(window);
     new WebKeptAcrossHide(window);
     window.setVisible(true);
+    WebFrames::windowShown(window);
     WebPlacement::centre(window);
     WebScreenReader::windowShown(window);
 }

@@ -3,6 +3,7 @@
 #include "WebDom.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 
 #include <emscripten/bind.h>
@@ -15,7 +16,10 @@ using emscripten::val;
 
 // A title bar 20 pixels high, with the 4-pixel border around the window:
 // 8 pixels wider and 28 higher than the client area, as a desktop frames it.
-const char FrameStyle[] = ".title-bar { padding-bottom: 2px; }";
+// An inactive window's title is grey, not faded: the platform's faded black
+// on light grey is too faint to read (a contrast of 2.3).
+const char FrameStyle[] = ".title-bar { padding-bottom: 2px; }\n"
+                          ".qt-window.inactive .title-bar { opacity: 1; color: #595959; }";
 
 // Qt's element for a window is named by its native window's id.
 QWindow *WindowOfElement(const val &element)
@@ -52,5 +56,16 @@ void WebFrames::install()
         root.call<void>("appendChild", style);
         root.call<void>("addEventListener", std::string("dblclick"), val::module_property("mirbelRefuseMaximize"),
                         true);
+    }
+}
+
+void WebFrames::windowShown(QWidget &window)
+{
+    const std::string id = "qt-window-" + std::to_string(window.windowHandle()->winId());
+    for (val root : QtRoots()) {
+        // The title bar's buttons say what they do by their look alone.
+        const val images = root.call<val>("querySelectorAll", "#" + id + " .title-bar img");
+        for (int i = 0; i < images["length"].as<int>(); ++i)
+            images[i].call<void>("setAttribute", std::string("alt"), std::string());
     }
 }

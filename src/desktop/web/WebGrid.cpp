@@ -44,6 +44,19 @@ void PressCell(val event)
         cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
+// A column whose header the table leaves empty is headed by its die, as
+// its cells name it: "kV" for "1kV".
+val ColumnHeader(QAccessibleTableInterface &cells, int column)
+{
+    QString header = cells.columnDescription(column);
+    if (QAccessibleInterface *first = cells.cellAt(0, column); header.isEmpty() && first) {
+        header = first->text(QAccessible::Name);
+        while (!header.isEmpty() && header.front().isDigit())
+            header.remove(0, 1);
+    }
+    return Element("columnheader", header);
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(mirbel_grid)
@@ -65,9 +78,10 @@ void WebGrid::mirror(QAccessibleInterface &table, val into)
     val grid = Element("grid");
     grid.call<void>("setAttribute", std::string("aria-label"), table.text(QAccessible::Name).toStdString());
     val headers = Element("row");
-    headers.call<void>("appendChild", Element("columnheader"));
+    // The corner above the counts heads nothing.
+    headers.call<void>("appendChild", Element("gridcell"));
     for (int column = 0; column < cells.columnCount(); ++column)
-        headers.call<void>("appendChild", Element("columnheader", cells.columnDescription(column)));
+        headers.call<void>("appendChild", ColumnHeader(cells, column));
     grid.call<void>("appendChild", headers);
     const std::string id = std::to_string(QAccessible::uniqueId(&table));
     for (int row = 0; row < cells.rowCount(); ++row) {

@@ -13,15 +13,6 @@
 #include <algorithm>
 #include <string>
 
-namespace {
-
-QRect FrameOf(const QWidget &window)
-{
-    return QRect(window.pos(), window.size()).marginsAdded(window.windowHandle()->frameMargins());
-}
-
-} // namespace
-
 WebPlacement::WebPlacement(QWidget &window)
     : QObject(&window)
     , m_window(window)
@@ -53,7 +44,7 @@ void WebPlacement::pageResized()
         placeCentred();
         return;
     }
-    const QRect frame = FrameOf(m_window);
+    const QRect frame = m_window.frameGeometry();
     const QPoint inside = OntoMonitors(frame, {m_window.windowHandle()->screen()->geometry()});
     m_window.move(m_window.pos() + (inside - frame.topLeft()));
 }
@@ -72,7 +63,7 @@ void WebPlacement::holdShownWindows()
     QSize least;
     for (const QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowHandle())
-            least = least.expandedTo(FrameOf(*window).size());
+            least = least.expandedTo(window->frameGeometry().size());
     emscripten::val style = emscripten::val::module_property("qtContainerElements")[0]["style"];
     style.set("minWidth", std::to_string(least.width()) + "px");
     style.set("minHeight", std::to_string(least.height()) + "px");

@@ -2,12 +2,12 @@
 
 #include "WebDom.h"
 #include "WebGrid.h"
+#include "WebQtElements.h"
 #include "WebTexts.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QString>
-#include <private/qaccessiblebridgeutils_p.h>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -21,17 +21,14 @@ namespace {
 
 using emscripten::val;
 
-// Seen by no one, read by screen readers.
+// Seen by no one, read by screen readers, in the page's main landmark.
 val UnseenElement(const char *id)
 {
     val element = Document().call<val>("createElement", std::string("div"));
     element.call<void>("setAttribute", std::string("id"), std::string(id));
-    element["style"].set("position", std::string("absolute"));
-    element["style"].set("width", std::string("1px"));
-    element["style"].set("height", std::string("1px"));
-    element["style"].set("overflow", std::string("hidden"));
-    element["style"].set("clipPath", std::string("inset(50%)"));
-    Document()["body"].call<void>("appendChild", element);
+    element.call<void>("setAttribute", std::string("class"), std::string("unseen"));
+    val main = Document().call<val>("querySelector", std::string("main"));
+    (main.isNull() ? Document()["body"] : main).call<void>("appendChild", element);
     return element;
 }
 
@@ -51,22 +48,6 @@ void Announce(const QString &text)
     LiveRegion().call<void>("replaceChildren", Document().call<val>("createTextNode", text.toStdString()));
 }
 
-// Qt's platform gives a check box's element a "checked" attribute whatever
-// the state, which every browser reads as checked.
-void ShowCheckedState(QAccessibleInterface &box)
-{
-    const std::string id = QAccessibleBridgeUtils::accessibleId(&box).toStdString();
-    const bool checked = box.state().checked;
-    for (const val &root : QtRoots()) {
-        val element = root.call<val>("getElementById", id);
-        if (element.isNull())
-            continue;
-        element.set("checked", checked);
-        if (!checked)
-            element.call<void>("removeAttribute", std::string("checked"));
-    }
-}
-
 // Stays installed whatever Qt's platform does with the event: an exception
 // thrown in the page passes through C++ without unwinding it.
 void HandleUpdate(QAccessibleEvent *event)
@@ -75,9 +56,7 @@ void HandleUpdate(QAccessibleEvent *event)
         Announce(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
     // Qt's platform gets every event as it would without this handler.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->notifyAccessibilityUpdate(event);
-    QAccessibleInterface *target = event->accessibleInterface();
-    if (event->type() == QAccessible::StateChanged && target && target->role() == QAccessible::CheckBox)
-        ShowCheckedState(*target);
+    WebQtElements::update(*event);
 }
 
 // Qt's browser platform makes its elements for the controls only once its
@@ -89,17 +68,6 @@ void PressQtsButtons()
         for (int b = 0; b < buttons["length"].as<int>(); ++b)
             if (buttons[b]["textContent"].as<std::string>() == "Enable Screen Reader")
                 buttons[b].call<void>("click");
-    }
-}
-
-// Qt's elements for number fields and check boxes hold their control's
-// name as their text, which no browser takes for an input's name.
-void NameQtsFields()
-{
-    for (const val &root : QtRoots()) {
-        const val inputs = root.call<val>("querySelectorAll", std::string("input:not([aria-label])"));
-        for (int i = 0; i < inputs["length"].as<int>(); ++i)
-            inputs[i].call<void>("setAttribute", std::string("aria-label"), inputs[i]["textContent"].as<std::string>());
     }
 }
 
@@ -115,7 +83,6 @@ void TurnOn()
     // its event loop starts.
     QAccessible::setRootObject(qApp);
     PressQtsButtons();
-    NameQtsFields();
 }
 
 } // namespace
@@ -129,4 +96,5 @@ void WebScreenReader::windowShown(QWidget &window)
     static const val texts = UnseenElement("texts");
     WebGrid::mirrorTables(window, tables);
     WebTexts::mirror(window, texts);
+    WebQtElements::mendAll();
 }

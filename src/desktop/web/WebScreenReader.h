@@ -4,9 +4,10 @@ class QWidget;
 
 // What a screen reader in the page gets beyond what Qt's browser platform
 // gives of itself: Qt's elements for the controls from the start, rather
-// than behind a button to find first, the tables as grids (WebGrid), the
-// texts that cannot be edited as documents (WebTexts), and
-// every announcement (each total shown) in a polite live region of the page.
+// than behind a button to find first and mended where they are wrong
+// (WebQtElements), the tables as grids (WebGrid), the texts that cannot be
+// edited as documents (WebTexts), and every announcement (each total
+// shown) in a polite live region of the page.
 class WebScreenReader
 {
 public:
