@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
 
@@ -171,17 +170,6 @@ QJsonValue Browser::evaluate(const QString &script)
     const QJsonObject result =
         call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}, {"awaitPromise", true}});
     return result.value("result").toObject().value("value");
-}
-
-bool Browser::waitFor(const QString &script, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (evaluate(script).toBool())
-            return true;
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
 }
 
 void Browser::click(QPointF at)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrowserPage.h"
+
 #include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,27 +13,21 @@
 // Headless Chromium driven through the DevTools protocol over a pipe: one
 // page, its script, real input events and screenshots. Every call waits for
 // its answer, up to a timeout.
-class Browser
+class Browser : public BrowserPage
 {
 public:
     // Starts the browser with a window of this size, in this language.
     Browser(QSize window, const QString &language);
-    ~Browser();
+    ~Browser() override;
     Browser(const Browser &) = delete;
     Browser &operator=(const Browser &) = delete;
 
-    // Empty if the browser is running; otherwise why not, with the end of
-    // what the browser printed.
-    QString failure() const;
-
-    void open(const QString &url);
+    QString failure() const override;
+    void open(const QString &url) override;
     // Runs the script in every page opened after, before the page's own.
     void addScriptOnNewDocument(const QString &script);
-    // The value of a script's last expression, a promise's result if it is one.
-    QJsonValue evaluate(const QString &script);
-    // Whether the script's value became true within the time.
-    bool waitFor(const QString &script, int timeoutMs = 20000);
-    void click(QPointF at);
+    QJsonValue evaluate(const QString &script) override;
+    void click(QPointF at) override;
     void doubleClick(QPointF at);
     // Drags with the left button held, as a user moves a window by its title.
     void drag(QPointF from, QPointF to);
@@ -42,9 +38,7 @@ public:
     QImage screenshot();
     // What the page's accessibility tree holds: each node's role and name.
     QList<QPair<QString, QString>> accessibilityTree();
-    // Every exception the page's scripts left uncaught and every error they
-    // logged, so far.
-    QStringList pageErrors() const { return m_pageErrors; }
+    QStringList pageErrors() const override { return m_pageErrors; }
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});

@@ -1,4 +1,5 @@
 #include "Browser.h"
+#include "Firefox.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -44,6 +45,7 @@ class TestWeb : public QObject
 private slots:
     void init();
     void cleanup();
+    void everyStartAnnounces_data();
     void everyStartAnnounces();
     void bothWindowsCentredInThePage();
     void everyTotalIsShownAndAnnounced();
@@ -69,12 +71,14 @@ private:
     std::optional<PageWindow> window(const QString &title);
     QPointF cellCentre(int col, int row);
     QPointF clientPoint(QPointF inClient);
-    QString announced() { return m_browser->evaluate(AnnouncedScript).toString(); }
+    QString announced() { return m_page->evaluate(AnnouncedScript).toString(); }
     void chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode);
 
     static constexpr QSize Viewport{1280, 900};
     QProcess m_server;
     std::unique_ptr<Browser> m_browser;
+    // The page the test drives: Chromium's, but where a test says otherwise.
+    BrowserPage *m_page = nullptr;
 };
 
 void TestWeb::init()
@@ -82,11 +86,13 @@ void TestWeb::init()
     if (qEnvironmentVariableIsEmpty("MIRBEL_WEB_SITE"))
         QSKIP("MIRBEL_WEB_SITE names no browser build; scripts/web runs this test");
     m_browser = std::make_unique<Browser>(Viewport, "cs");
+    m_page = m_browser.get();
     QVERIFY2(m_browser->failure().isEmpty(), qPrintable(m_browser->failure()));
 }
 
 void TestWeb::cleanup()
 {
+    m_page = nullptr;
     m_browser.reset();
     m_server.kill();
     m_server.waitForFinished();
@@ -98,13 +104,13 @@ bool TestWeb::load(const QStringList &serverOptions)
     if (!m_server.waitForReadyRead(10000))
         return false;
     const int port = m_server.readLine().trimmed().toInt();
-    m_browser->open(QString("http://127.0.0.1:%1/").arg(port));
+    m_page->open(QString("http://127.0.0.1:%1/").arg(port));
     return true;
 }
 
 std::optional<PageWindow> TestWeb::window(const QString &title)
 {
-    for (const QJsonValue &shown : m_browser->evaluate(WindowsScript).toArray())
+    for (const QJsonValue &shown : m_page->evaluate(WindowsScript).toArray())
         if (shown["title"].toString() == title)
             return PageWindow{Rect(shown["frame"]), Rect(shown["client"])};
     return std::nullopt;
@@ -148,23 +154,36 @@ void TestWeb::chooseFromMenu(const QString &menuKey, int menuCode, const QString
 
 // Each start in a browser of its own, as a player's first visit is: the
 // first roll is heard, and the page's scripts report no error.
+void TestWeb::everyStartAnnounces_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("Chromium") << "chromium";
+    QTest::newRow("Firefox") << "firefox";
+}
+
 void TestWeb::everyStartAnnounces()
 {
+    QFETCH(QString, engine);
     constexpr int Starts = 30;
     for (int start = 0; start < Starts; ++start) {
         cleanup();
-        m_browser = std::make_unique<Browser>(Viewport, "cs");
-        QVERIFY2(m_browser->failure().isEmpty(), qPrintable(m_browser->failure()));
+        std::unique_ptr<BrowserPage> page;
+        if (engine == "firefox")
+            page = std::make_unique<Firefox>(Viewport, "cs");
+        else
+            page = std::make_unique<Browser>(Viewport, "cs");
+        m_page = page.get();
+        QVERIFY2(page->failure().isEmpty(), qPrintable(page->failure()));
         QVERIFY(load());
         QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
         // Qt's elements for screen readers are made as the program starts.
-        QVERIFY(m_browser->waitFor("document.querySelector('#texts') !== null", 10000));
-        m_browser->click(cellCentre(3, 4));
-        QVERIFY2(m_browser->waitFor(QString("(%1) !== ''").arg(AnnouncedScript), 5000),
+        QVERIFY(page->waitFor("document.querySelector('#texts') !== null", 10000));
+        page->click(cellCentre(3, 4));
+        QVERIFY2(page->waitFor(QString("(%1) !== ''").arg(AnnouncedScript), 5000),
                  qPrintable(QString("start %1: the first roll was not heard; the page said: %2")
-                                .arg(start + 1).arg(m_browser->pageErrors().join("; "))));
-        QVERIFY2(m_browser->pageErrors().isEmpty(),
-                 qPrintable(QString("start %1: %2").arg(start + 1).arg(m_browser->pageErrors().join("; "))));
+                                .arg(start + 1).arg(page->pageErrors().join("; "))));
+        QVERIFY2(page->pageErrors().isEmpty(),
+                 qPrintable(QString("start %1: %2").arg(start + 1).arg(page->pageErrors().join("; "))));
     }
 }
 
@@ -207,8 +226,9 @@ void TestWeb::everyTotalIsShownAndAnnounced()
     }
 }
 
-// The table as a grid with its headers, and a cell activated as a screen
-// reader activates it (a click on its element) rolls.
+// The table as a grid with its headers, its cells' elements where the cells
+// are drawn, and a cell activated as a screen reader activates it (a click
+// on its element, or a click where it lies) rolls.
 void TestWeb::aScreenReaderRollsFromTheGrid()
 {
     QVERIFY(load());
@@ -228,6 +248,27 @@ void TestWeb::aScreenReaderRollsFromTheGrid()
     QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
     const int total = announced().toInt();
     QVERIFY2(total >= 4 && total <= 32, qPrintable("heard: " + announced()));
+
+    // Each cell's element lies where the cell is drawn, as a screen reader
+    // finds it to click it there.
+    const QJsonArray cells = m_browser->evaluate(
+        "[...document.querySelectorAll('#tables [role=gridcell][data-row]')].map(c => { const r = c.getBoundingClientRect(); "
+        "return [Number(c.dataset.row), Number(c.dataset.column), r.x + r.width / 2, r.y + r.height / 2, c.textContent]; })")
+                                 .toArray();
+    QCOMPARE(cells.size(), 70);
+    for (const QJsonValue &cell : cells) {
+        const QPointF drawn = cellCentre(cell[1].toInt() + 1, cell[0].toInt() + 1);
+        const QPointF placed(cell[2].toDouble(), cell[3].toDouble());
+        QVERIFY2((placed - drawn).manhattanLength() <= 3,
+                 qPrintable(QString("%1 lies at %2,%3, drawn at %4,%5").arg(cell[4].toString()).arg(placed.x())
+                                .arg(placed.y()).arg(drawn.x()).arg(drawn.y())));
+    }
+    // A click where the element lies reaches the drawn cell through it.
+    m_browser->evaluate("document.querySelector('#announcements').replaceChildren(); window.elementClicks = 0; "
+                        "document.querySelector('#tables').addEventListener('click', () => ++elementClicks, true)");
+    m_browser->click({cells[0][2].toDouble(), cells[0][3].toDouble()});
+    QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
+    QCOMPARE(m_browser->evaluate("elementClicks").toInt(), 0);
 }
 
 void TestWeb::everyFieldHasItsName()
@@ -337,6 +378,9 @@ void TestWeb::typingInTheFields()
         const QString read = QString("(%1.getAttribute('aria-valuetext') ?? %1.value)").arg(element);
         QVERIFY(m_browser->waitFor(element + " !== null", 10000));
         m_browser->click(clientPoint(field.at));
+        // Qt's text input takes the field's text once the field has the focus.
+        QVERIFY(m_browser->waitFor(
+            QString("document.querySelector('main > input[type=text]')?.value === '%1'").arg(field.initialText), 5000));
         m_browser->key("a", "KeyA", 65, 2);
         for (QChar c : typed)
             m_browser->key(c, c.isLetter() ? QString("Key") + c.toUpper() : QString(), c.isDigit() ? c.unicode() : 0);

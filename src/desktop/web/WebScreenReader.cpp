@@ -21,14 +21,30 @@ namespace {
 
 using emscripten::val;
 
-// Seen by no one, read by screen readers, in the page's main landmark.
-val UnseenElement(const char *id)
+// An element of the page's main landmark.
+val PageElement(const char *id)
 {
     val element = Document().call<val>("createElement", std::string("div"));
     element.call<void>("setAttribute", std::string("id"), std::string(id));
-    element.call<void>("setAttribute", std::string("class"), std::string("unseen"));
     val main = Document().call<val>("querySelector", std::string("main"));
     (main.isNull() ? Document()["body"] : main).call<void>("appendChild", element);
+    return element;
+}
+
+// Seen by no one, read by screen readers.
+val UnseenElement(const char *id)
+{
+    val element = PageElement(id);
+    element.call<void>("setAttribute", std::string("class"), std::string("unseen"));
+    return element;
+}
+
+// Where the tables' grids lie over the page, each cell on its drawing,
+// letting the pointer through.
+val TablesElement()
+{
+    val element = PageElement("tables");
+    element["style"].set("pointerEvents", std::string("none"));
     return element;
 }
 
@@ -92,7 +108,7 @@ void WebScreenReader::windowShown(QWidget &window)
     static bool on = false;
     if (!std::exchange(on, true))
         TurnOn();
-    static const val tables = UnseenElement("tables");
+    static const val tables = TablesElement();
     static const val texts = UnseenElement("texts");
     WebGrid::mirrorTables(window, tables);
     WebTexts::mirror(window, texts);
