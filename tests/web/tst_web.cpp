@@ -72,6 +72,8 @@ private:
     QPointF cellCentre(int col, int row);
     QPointF clientPoint(QPointF inClient);
     QString announced() { return m_page->evaluate(AnnouncedScript).toString(); }
+    bool activateMain();
+    void typeKey(const QString &key, const QString &code, int windowsKeyCode, int modifiers = 0);
     void chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode);
 
     static constexpr QSize Viewport{1280, 900};
@@ -132,13 +134,10 @@ QPointF TestWeb::clientPoint(QPointF inClient)
     return client.topLeft() + QPointF(0, client.height() - 454) + inClient;
 }
 
-// Alt and the menu's letter on the main window, then the item's letter once
-// the menu is open.
-void TestWeb::chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode)
+// A click on the main window's title bar activates it once Qt takes input;
+// a click before that is lost.
+bool TestWeb::activateMain()
 {
-    const QString shown = QString("%1.length").arg(WindowsScript);
-    const int before = m_browser->evaluate(shown).toInt();
-    // A click on the title bar activates the window once Qt takes input.
     const QString mainActive = "[...document.querySelector('#qt-shadow-container').shadowRoot"
                                ".querySelectorAll('.qt-window')].some(w => w.querySelector('.window-name')"
                                "?.textContent === 'Mirbel' && !w.classList.contains('inactive'))";
@@ -146,7 +145,24 @@ void TestWeb::chooseFromMenu(const QString &menuKey, int menuCode, const QString
         m_browser->click(window("Mirbel")->frame.topLeft() + QPointF(60, 10));
         m_browser->waitFor(mainActive, 1000);
     }
-    QVERIFY(m_browser->evaluate(mainActive).toBool());
+    return m_browser->evaluate(mainActive).toBool();
+}
+
+// Qt takes a key as an event it handles on a later turn of the page's event
+// loop; the next key waits for that turn.
+void TestWeb::typeKey(const QString &key, const QString &code, int windowsKeyCode, int modifiers)
+{
+    m_browser->key(key, code, windowsKeyCode, modifiers);
+    m_browser->evaluate("new Promise(done => requestAnimationFrame(() => setTimeout(done, 0)))");
+}
+
+// Alt and the menu's letter on the main window, then the item's letter once
+// the menu is open.
+void TestWeb::chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode)
+{
+    const QString shown = QString("%1.length").arg(WindowsScript);
+    const int before = m_browser->evaluate(shown).toInt();
+    QVERIFY(activateMain());
     m_browser->key(menuKey, "Key" + menuKey.toUpper(), menuCode, 1);
     QVERIFY(m_browser->waitFor(QString("%1 > %2").arg(shown).arg(before), 10000));
     m_browser->key(itemKey, "Key" + itemKey.toUpper(), itemCode);
@@ -263,6 +279,22 @@ void TestWeb::aScreenReaderRollsFromTheGrid()
                  qPrintable(QString("%1 lies at %2,%3, drawn at %4,%5").arg(cell[4].toString()).arg(placed.x())
                                 .arg(placed.y()).arg(drawn.x()).arg(drawn.y())));
     }
+    // Each column's header lies above it and names the die its cells roll.
+    const QJsonArray headers = m_browser->evaluate(
+        "[...document.querySelectorAll('#tables [role=columnheader]')].map(h => { const r = h.getBoundingClientRect(); "
+        "return [r.x + r.width / 2, h.textContent]; })").toArray();
+    QCOMPARE(headers.size(), 7);
+    for (const QJsonValue &header : headers) {
+        int below = 0;
+        for (const QJsonValue &cell : cells) {
+            if (qAbs(cell[2].toDouble() - header[0].toDouble()) > 3)
+                continue;
+            ++below;
+            QVERIFY2(cell[4].toString() == QString::number(cell[0].toInt() + 1) + header[1].toString(),
+                     qPrintable(QString("%1 below the header %2").arg(cell[4].toString(), header[1].toString())));
+        }
+        QCOMPARE(below, 10);
+    }
     // A click where the element lies reaches the drawn cell through it.
     m_browser->evaluate("document.querySelector('#announcements').replaceChildren(); window.elementClicks = 0; "
                         "document.querySelector('#tables').addEventListener('click', () => ++elementClicks, true)");
@@ -315,6 +347,7 @@ void TestWeb::announcementsOutliveAnErrorInQtsPlatform()
             }
             return setAttribute.call(this, name, value);
         };)");
+    QVERIFY(activateMain());
     m_browser->click(clientPoint({216 + 8, 400 + 8}));
     QVERIFY(m_browser->waitFor("Element.prototype.setAttribute.toString().includes('[native code]')", 5000));
     m_browser->click(cellCentre(3, 4));
@@ -329,6 +362,7 @@ void TestWeb::resetUnticksTheCheckBoxForScreenReaders()
                         "'input[type=checkbox]')].find(b => b.getAttribute('aria-label')?.startsWith('Sčítat'))";
     QVERIFY(m_browser->waitFor(box + " !== undefined", 10000));
     const QString checked = box + ".matches(':checked')";
+    QVERIFY(activateMain());
     m_browser->click(clientPoint({216 + 8, 400 + 8}));
     QVERIFY2(m_browser->waitFor(checked, 5000), "ticked on the screen, unticked for a screen reader");
     m_browser->click(clientPoint({256 + 37, 424 + 12}));
@@ -377,13 +411,14 @@ void TestWeb::typingInTheFields()
         // What a screen reader reads of the field.
         const QString read = QString("(%1.getAttribute('aria-valuetext') ?? %1.value)").arg(element);
         QVERIFY(m_browser->waitFor(element + " !== null", 10000));
+        QVERIFY(activateMain());
         m_browser->click(clientPoint(field.at));
         // Qt's text input takes the field's text once the field has the focus.
         QVERIFY(m_browser->waitFor(
             QString("document.querySelector('main > input[type=text]')?.value === '%1'").arg(field.initialText), 5000));
-        m_browser->key("a", "KeyA", 65, 2);
+        typeKey("a", "KeyA", 65, 2);
         for (QChar c : typed)
-            m_browser->key(c, c.isLetter() ? QString("Key") + c.toUpper() : QString(), c.isDigit() ? c.unicode() : 0);
+            typeKey(c, c.isLetter() ? QString("Key") + c.toUpper() : QString(), c.isDigit() ? c.unicode() : 0);
         // The first character typed replaces the field's whole text.
         const QString expected = text.isNull() ? field.initialText : text;
         QVERIFY2(m_browser->waitFor(QString("%1 === '%2'").arg(read, expected), 5000),
@@ -412,12 +447,13 @@ void TestWeb::helpTextTakesNoTyping()
     QCOMPARE(window("Nápověda")->frame.size(), QSizeF(446, 371));
     const QRect text = window("Nápověda")->client.toAlignedRect();
     m_browser->click(text.topLeft() + QPointF(20, 20));
-    m_browser->key("Home", "Home", 36, 2);
+    typeKey("Home", "Home", 36, 2);
+    // Whatever the keys change is drawn by then.
     QTest::qWait(300);
     const QImage before = m_browser->screenshot().copy(text);
     for (const QString c : {"x", "y", "z"})
-        m_browser->key(c, "Key" + c.toUpper(), c.toUpper().front().unicode());
-    QTest::qWait(500);
+        typeKey(c, "Key" + c.toUpper(), c.toUpper().front().unicode());
+    QTest::qWait(300);
     QVERIFY2(m_browser->screenshot().copy(text) == before, "the help text took the typed letters");
 }
 
