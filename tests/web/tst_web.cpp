@@ -118,9 +118,7 @@ std::optional<PageWindow> TestWeb::window(const QString &title)
 // As in the desktop's end-to-end test: the table's cells below the menu bar.
 QPointF TestWeb::cellCentre(int col, int row)
 {
-    const QRectF client = window("Mirbel")->client;
-    const qreal menuHeight = client.height() - 454;
-    return client.topLeft() + QPointF(10 + col * 46 + 22, menuHeight + 10 + row * 31 + 15);
+    return clientPoint(QPointF(10 + col * 46 + 22, 10 + row * 31 + 15));
 }
 
 // A point of the main window's client area below its menu bar, as the
@@ -323,8 +321,7 @@ void TestWeb::resetSaysHodAgain()
     QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
     m_browser->click(cellCentre(3, 4));
     QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
-    const QRectF client = window("Mirbel")->client;
-    m_browser->click(client.topLeft() + QPointF(256 + 37, client.height() - 454 + 424 + 12));
+    m_browser->click(clientPoint({256 + 37, 424 + 12}));
     QTRY_COMPARE_WITH_TIMEOUT(announced(), QString("Hod"), 5000);
 }
 

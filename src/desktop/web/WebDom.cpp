@@ -9,6 +9,17 @@ val Document()
     return val::global("document");
 }
 
+val PageMain()
+{
+    const val main = Document().call<val>("querySelector", std::string("main"));
+    return main.isNull() ? Document()["body"] : main;
+}
+
+val QtScreenElement()
+{
+    return val::module_property("qtContainerElements")[0];
+}
+
 QList<val> QtRoots()
 {
     QList<val> roots;

@@ -22,13 +22,18 @@ const char FrameStyle[] = ".title-bar { padding-bottom: 2px; }\n"
                           ".qt-window.inactive .title-bar { opacity: 1; color: #595959; }";
 
 // Qt's element for a window is named by its native window's id.
+std::string ElementId(const QWindow &window)
+{
+    return "qt-window-" + std::to_string(window.winId());
+}
+
 QWindow *WindowOfElement(const val &element)
 {
     if (element.isNull())
         return nullptr;
     const std::string id = element["id"].as<std::string>();
     for (QWindow *window : QGuiApplication::topLevelWindows())
-        if (id == "qt-window-" + std::to_string(window->winId()))
+        if (id == ElementId(*window))
             return window;
     return nullptr;
 }
@@ -61,7 +66,7 @@ void WebFrames::install()
 
 void WebFrames::windowShown(QWidget &window)
 {
-    const std::string id = "qt-window-" + std::to_string(window.windowHandle()->winId());
+    const std::string id = ElementId(*window.windowHandle());
     for (val root : QtRoots()) {
         // The title bar's buttons say what they do by their look alone.
         const val images = root.call<val>("querySelectorAll", "#" + id + " .title-bar img");

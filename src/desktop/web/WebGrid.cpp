@@ -1,5 +1,7 @@
 #include "WebGrid.h"
 
+#include "WebDom.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -142,7 +144,7 @@ void WebGrid::layOut() const
         QAccessibleInterface *cell = cells.cellAt(row, column);
         return cell ? cell->rect() : QRect();
     };
-    const val screen = val::module_property("qtContainerElements")[0].call<val>("getBoundingClientRect");
+    const val screen = QtScreenElement().call<val>("getBoundingClientRect");
     const val window = val::global("window");
     const QPoint origin(qRound(screen["left"].as<double>() + window["scrollX"].as<double>()),
                         qRound(screen["top"].as<double>() + window["scrollY"].as<double>()));

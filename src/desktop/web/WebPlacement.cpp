@@ -1,6 +1,7 @@
 #include "WebPlacement.h"
 
 #include "DesktopGeometry.h"
+#include "WebDom.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +11,6 @@
 
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <string>
 
 WebPlacement::WebPlacement(QWidget &window)
@@ -64,7 +64,7 @@ void WebPlacement::holdShownWindows()
     for (const QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowHandle())
             least = least.expandedTo(window->frameGeometry().size());
-    emscripten::val style = emscripten::val::module_property("qtContainerElements")[0]["style"];
+    emscripten::val style = QtScreenElement()["style"];
     style.set("minWidth", std::to_string(least.width()) + "px");
     style.set("minHeight", std::to_string(least.height()) + "px");
 }

@@ -89,9 +89,10 @@ void MendMenu(QAccessibleInterface &menu)
     std::string items;
     for (int i = 0; i < menu.childCount(); ++i) {
         QAccessibleInterface *item = menu.child(i);
-        if (!item || QtElement(*item).isNull())
+        val itemElement = item ? QtElement(*item) : val::null();
+        if (itemElement.isNull())
             continue;
-        QtElement(*item).call<void>("removeAttribute", std::string("aria-owns"));
+        itemElement.call<void>("removeAttribute", std::string("aria-owns"));
         items += (items.empty() ? "" : " ") + QAccessibleBridgeUtils::accessibleId(item).toStdString();
     }
     element.call<void>("setAttribute", std::string("aria-owns"), items);
@@ -112,12 +113,10 @@ void MendMenus(QAccessibleInterface *node)
 void NameTypingInput()
 {
     const val input = Document().call<val>("querySelector", std::string("body > input[type=text]"));
-    const val main = Document().call<val>("querySelector", std::string("main"));
     if (input.isNull())
         return;
     input.call<void>("setAttribute", std::string("aria-label"), std::string("Psaní do pole"));
-    if (!main.isNull())
-        main.call<void>("appendChild", input);
+    PageMain().call<void>("appendChild", input);
 }
 
 } // namespace

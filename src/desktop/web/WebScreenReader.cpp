@@ -26,8 +26,7 @@ val PageElement(const char *id)
 {
     val element = Document().call<val>("createElement", std::string("div"));
     element.call<void>("setAttribute", std::string("id"), std::string(id));
-    val main = Document().call<val>("querySelector", std::string("main"));
-    (main.isNull() ? Document()["body"] : main).call<void>("appendChild", element);
+    PageMain().call<void>("appendChild", element);
     return element;
 }
 
