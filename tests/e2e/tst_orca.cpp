@@ -37,6 +37,19 @@ QList<Utterance> SpokenIn(const QString &log)
     return spoken;
 }
 
+// Processor time, in clock ticks, that a process has used so far.
+qint64 ProcessorTicks(qint64 pid)
+{
+    QFile file(QString("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name, which may hold blanks: utime and
+    // stime are the 12th and 13th.
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
 QByteArray Tail(const QString &path, int lines)
 {
     QFile file(path);
@@ -82,6 +95,8 @@ private:
     // the press's number.
     int press(const QStringList &xdotool, int settleMs = 1500);
     int press(const QString &keys, int settleMs = 1500) { return press({"key", keys}, settleMs); }
+    qint64 orcaProcess() const;
+    void waitUntilQuiet();
     QList<Utterance> stopOrcaAndReadWhatItSaid();
 
     XSession m_session;
@@ -149,16 +164,36 @@ int TestOrca::press(const QStringList &xdotool, int settleMs)
     m_presses.append({QTime::currentTime(), xdotool.join(' ')});
     m_session.run("xdotool", xdotool);
     QTest::qWait(settleMs);
+    waitUntilQuiet();
     return int(m_presses.size()) - 1;
+}
+
+// Orca itself, the first process of its namespace.
+qint64 TestOrca::orcaProcess() const
+{
+    return Tail(QString("/proc/%1/task/%1/children").arg(m_orca.processId()), 1).split(' ').value(0).toLongLong();
+}
+
+// On a busy machine the program and Orca may take longer than the settling
+// time to handle a key: what Orca says then must not be taken for what it
+// says after the next. Both are done once neither uses the processor.
+void TestOrca::waitUntilQuiet()
+{
+    auto used = [this] { return ProcessorTicks(orcaProcess()) + ProcessorTicks(m_mirbel->processId()); };
+    for (int look = 0; look < 30; ++look) {
+        const qint64 before = used();
+        QTest::qWait(300);
+        if (used() == before)
+            return;
+    }
 }
 
 QList<Utterance> TestOrca::stopOrcaAndReadWhatItSaid()
 {
     // Orca writes its log out when it ends. It handles the signal only when an
     // event wakes it, such as a key that reaches it through the program. The
-    // signal goes to Orca itself, the first process of its namespace.
-    const QByteArray children = Tail(QString("/proc/%1/task/%1/children").arg(m_orca.processId()), 1);
-    const pid_t orca = children.split(' ').value(0).toInt();
+    // signal goes to Orca itself, not to unshare.
+    const pid_t orca = pid_t(orcaProcess());
     if (orca > 0)
         ::kill(orca, SIGTERM);
     for (int nudge = 0; nudge < 20 && !m_orca.waitForFinished(500); ++nudge)

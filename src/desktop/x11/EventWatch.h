@@ -15,9 +15,11 @@ class EventWatch : public QObject, public QAbstractNativeEventFilter
 public:
     using Matches = std::function<bool(const xcb_generic_event_t &)>;
 
-    // Long enough for a busy window manager's answer; a window whose manager
-    // never answers is shown all the same.
-    static constexpr int AnswerTimeoutMs = 1000;
+    // Long enough for the answer of a manager on a busy machine, which now
+    // and then takes more than a second (a window shown without it is placed
+    // by a guessed frame); a window whose manager never answers is shown all
+    // the same.
+    static constexpr int AnswerTimeoutMs = 3000;
 
     EventWatch(QObject &context, Matches matches, std::function<void()> done);
 
