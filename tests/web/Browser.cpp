@@ -1,12 +1,14 @@
 #include "Browser.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +20,7 @@ constexpr int AnswerTimeoutMs = 30000;
 
 } // namespace
 
-Browser::Browser(QSize window, const QString &language)
+Browser::Browser(QSize window, const QString &language, const QProcessEnvironment &display)
 {
     const QString chromium = QStandardPaths::findExecutable("chromium");
     if (chromium.isEmpty()) {
@@ -30,6 +32,18 @@ Browser::Browser(QSize window, const QString &language)
         m_failure = "no pipe for the browser";
         return;
     }
+    // No offer to translate the page, which a browser on a display makes in
+    // a bar of its own, in the keyboard's way.
+    QDir().mkpath(m_profile.filePath("Default"));
+    QFile preferences(m_profile.filePath("Default/Preferences"));
+    if (!preferences.open(QIODevice::WriteOnly) || preferences.write(R"({"translate": {"enabled": false}})") < 0) {
+        m_failure = "cannot write the browser's profile";
+        return;
+    }
+    preferences.close();
+    // A browser that has ended (closed by its own window's button) is told
+    // so by a failed call, not by a signal that ends the test.
+    std::signal(SIGPIPE, SIG_IGN);
     // The protocol runs over the browser's descriptors 3 (in) and 4 (out).
     m_process.setChildProcessModifier([toBrowser, fromBrowser] {
         dup2(toBrowser[0], 3);
@@ -38,12 +52,18 @@ Browser::Browser(QSize window, const QString &language)
     // What the browser says goes to a file of its own, shown when it fails.
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(m_profile.filePath("browser.log"));
-    m_process.start(chromium, {"--headless", "--no-sandbox", "--remote-debugging-pipe", "--no-first-run",
-                               "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                               "--force-renderer-accessibility", "--lang=" + language,
-                               "--user-data-dir=" + m_profile.path(),
-                               QString("--window-size=%1,%2").arg(window.width()).arg(window.height()),
-                               "about:blank"});
+    // --test-type: no bar that warns of --no-sandbox in the window.
+    QStringList arguments{"--no-sandbox", "--test-type", "--remote-debugging-pipe", "--no-first-run",
+                          "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                          "--force-renderer-accessibility", "--lang=" + language,
+                          "--user-data-dir=" + m_profile.path(),
+                          QString("--window-size=%1,%2").arg(window.width()).arg(window.height()),
+                          "about:blank"};
+    if (display.contains("DISPLAY"))
+        m_process.setProcessEnvironment(display);
+    else
+        arguments.prepend("--headless");
+    m_process.start(chromium, arguments);
     ::close(toBrowser[0]);
     ::close(fromBrowser[1]);
     m_toBrowser = toBrowser[1];

@@ -10,14 +10,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Headless Chromium driven through the DevTools protocol over a pipe: one
+// Chromium, headless or on a display, driven through the DevTools protocol over a pipe: one
 // page, its script, real input events and screenshots. Every call waits for
 // its answer, up to a timeout.
 class Browser : public BrowserPage
 {
 public:
-    // Starts the browser with a window of this size, in this language.
-    Browser(QSize window, const QString &language);
+    // Starts the browser with a window of this size, in this language:
+    // headless, unless given a display's environment.
+    Browser(QSize window, const QString &language, const QProcessEnvironment &display = {});
     ~Browser() override;
     Browser(const Browser &) = delete;
     Browser &operator=(const Browser &) = delete;
@@ -39,6 +40,7 @@ public:
     // What the page's accessibility tree holds: each node's role and name.
     QList<QPair<QString, QString>> accessibilityTree();
     QStringList pageErrors() const override { return m_pageErrors; }
+    qint64 processId() const override { return m_process.processId(); }
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});

@@ -21,6 +21,8 @@ public:
     // Every exception the page's scripts left uncaught and every error they
     // logged, so far.
     virtual QStringList pageErrors() const = 0;
+    // The browser's first process.
+    virtual qint64 processId() const = 0;
 
     // Whether the script's value became true within the time.
     bool waitFor(const QString &script, int timeoutMs = 20000);

@@ -26,7 +26,7 @@ user_pref("intl.accept_languages", "%1");
 
 } // namespace
 
-Firefox::Firefox(QSize window, const QString &language)
+Firefox::Firefox(QSize window, const QString &language, const QProcessEnvironment &display)
 {
     const QString firefox = QStandardPaths::findExecutable("firefox-esr");
     if (firefox.isEmpty()) {
@@ -41,9 +41,18 @@ Firefox::Firefox(QSize window, const QString &language)
     }
     preferences.close();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(firefox, {"--headless", "--no-remote", "--profile", m_profile.path(), "--remote-debugging-port=0",
-                              "--width", QString::number(window.width()), "--height",
-                              QString::number(window.height()), "about:blank"});
+    QStringList arguments{"--no-remote", "--profile", m_profile.path(), "--remote-debugging-port=0", "--width",
+                          QString::number(window.width()), "--height", QString::number(window.height()),
+                          "about:blank"};
+    if (display.contains("DISPLAY")) {
+        // Firefox serves the accessibility bus where a desktop asks for it.
+        QProcessEnvironment environment = display;
+        environment.insert("GNOME_ACCESSIBILITY", "1");
+        m_process.setProcessEnvironment(environment);
+    } else {
+        arguments.prepend("--headless");
+    }
+    m_process.start(firefox, arguments);
     if (!m_process.waitForStarted()) {
         m_failure = "firefox-esr did not start";
         return;

@@ -8,14 +8,15 @@
 #include <QSize>
 #include <QTemporaryDir>
 
-// Headless Firefox driven through WebDriver BiDi, which it carries: one
+// Firefox, headless or on a display, driven through WebDriver BiDi, which it carries: one
 // page, its script and real pointer input. Every call waits for its answer,
 // up to a timeout.
 class Firefox : public BrowserPage
 {
 public:
-    // Starts the browser with a window of this size, in this language.
-    Firefox(QSize window, const QString &language);
+    // Starts the browser with a window of this size, in this language:
+    // headless, unless given a display's environment.
+    Firefox(QSize window, const QString &language, const QProcessEnvironment &display = {});
     ~Firefox() override;
     Firefox(const Firefox &) = delete;
     Firefox &operator=(const Firefox &) = delete;
@@ -25,6 +26,7 @@ public:
     QJsonValue evaluate(const QString &script) override;
     void click(QPointF at) override;
     QStringList pageErrors() const override { return m_pageErrors; }
+    qint64 processId() const override { return m_process.processId(); }
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});
