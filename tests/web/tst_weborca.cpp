@@ -84,7 +84,7 @@ void TestWebOrca::orcaPlaysThePage()
     const int toTable = orca.press("t");
     const int toHeaders = orca.press("Down");
     const int toFirstRow = orca.press("Down");
-    orca.press("Right");
+    const int to1k4 = orca.press("Right");
     const int to1k6 = orca.press("Right");
     // Orca's left click on the object it has reached.
     const QString leftClick = session.keyWithoutModifiers(XKB_KEY_KP_Divide);
@@ -99,7 +99,9 @@ void TestWebOrca::orcaPlaysThePage()
     const auto words = &Orca::words;
     QVERIFY(orca.heard(toTable, {words("table with 11 rows 8 columns")}));
     QVERIFY(orca.heard(toHeaders, {words("k4 column header")}));
-    QVERIFY(orca.heard(toFirstRow, {words("k4 column header 1k4"), words("kV column header 1kV")}));
+    // Orca 43 reads the whole row, Orca 48 its header alone.
+    QVERIFY(orca.heard(toFirstRow, {"^1(?!\\S)"}));
+    QVERIFY(orca.heard(to1k4, {"^1k4$"}));
     QVERIFY(orca.heard(to1k6, {"^1k6$"}));
     // The roll of 1k6, shown and spoken.
     bool isNumber = false;
