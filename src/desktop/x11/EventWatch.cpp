@@ -5,13 +5,13 @@
 
 #include <utility>
 
-EventWatch::EventWatch(QObject &context, Matches matches, std::function<void()> done)
+EventWatch::EventWatch(QObject &context, Matches matches, std::function<void()> done, int timeoutMs)
     : QObject(&context)
     , m_matches(std::move(matches))
     , m_done(std::move(done))
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
-    QTimer::singleShot(AnswerTimeoutMs, this, &EventWatch::finish);
+    QTimer::singleShot(timeoutMs, this, &EventWatch::finish);
 }
 
 bool EventWatch::nativeEventFilter(const QByteArray &, void *message, qintptr *)

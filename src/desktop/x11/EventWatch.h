@@ -15,13 +15,15 @@ class EventWatch : public QObject, public QAbstractNativeEventFilter
 public:
     using Matches = std::function<bool(const xcb_generic_event_t &)>;
 
-    // Long enough for the answer of a manager on a busy machine, which now
-    // and then takes more than a second (a window shown without it is placed
-    // by a guessed frame); a window whose manager never answers is shown all
-    // the same.
-    static constexpr int AnswerTimeoutMs = 3000;
+    // Long enough for a busy window manager's answer; a window whose manager
+    // never answers is shown all the same.
+    static constexpr int AnswerTimeoutMs = 1000;
+    // The frame a manager tells before a window is first shown, which on a
+    // busy machine now and then takes more than a second: a window shown
+    // without it is placed by a guessed frame.
+    static constexpr int FrameAnswerTimeoutMs = 3000;
 
-    EventWatch(QObject &context, Matches matches, std::function<void()> done);
+    EventWatch(QObject &context, Matches matches, std::function<void()> done, int timeoutMs = AnswerTimeoutMs);
 
     static Matches propertyChanged(xcb_window_t window, xcb_atom_t property);
     static Matches reparentedOrExposed(xcb_window_t window);

@@ -62,7 +62,8 @@ void X11Window::whenFrameKnown(const std::function<void()> &done) const
     }
     // An answer after the look still reaches the watch: Qt hands on events
     // only from the event loop.
-    new EventWatch(m_window, EventWatch::propertyChanged(m_id, m_manager.ewmh()._NET_FRAME_EXTENTS), done);
+    new EventWatch(m_window, EventWatch::propertyChanged(m_id, m_manager.ewmh()._NET_FRAME_EXTENTS), done,
+                   EventWatch::FrameAnswerTimeoutMs);
 }
 
 // Normal or minimized: the window manager owns the window's state.
