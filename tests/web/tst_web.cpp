@@ -51,6 +51,9 @@ private slots:
     void everyTotalIsShownAndAnnounced();
     void aScreenReaderRollsFromTheGrid();
     void everyFieldHasItsName();
+    void typingInTheFields_data();
+    void typingInTheFields();
+    void announcementsOutliveAnErrorInQtsPlatform();
     void resetSaysHodAgain();
     void resetUnticksTheCheckBoxForScreenReaders();
     void mainWindowIsNeverMaximized();
@@ -313,6 +316,79 @@ void TestWeb::everyFieldHasItsName()
                 && !named.filter(QRegularExpression("^checkbox Sčítat")).isEmpty();
         }(),
         qPrintable(named.join(", ")), 10000);
+}
+
+void TestWeb::typingInTheFields_data()
+{
+    QTest::addColumn<QString>("typed");
+    // No text: the field keeps the one it had.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << "42" << "42";
+    QTest::newRow("signs") << "-+1" << "-+1";
+    QTest::newRow("decimal separator") << "1#5" << "1#5";
+    QTest::newRow("the other decimal separator is refused") << "1~5" << "15";
+    QTest::newRow("letters are refused") << "1a2" << "12";
+    QTest::newRow("a letter with a diacritic is refused") << "xyž" << QString();
+    QTest::newRow("blank is refused") << " 7" << "7";
+    QTest::newRow("other symbols are refused") << "$%x9" << "9";
+    QTest::newRow("at most three characters") << "12345" << "123";
+}
+
+void TestWeb::typingInTheFields()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    const QString separator = m_browser->evaluate("(1.5).toLocaleString(navigator.language)[1]").toString();
+    const QString other = separator == "." ? "," : ".";
+    typed.replace('#', separator).replace('~', other);
+    text.replace('#', separator);
+    const struct {
+        QString name;
+        QPointF at;
+        QString initialText;
+    } fields[] = {{"Modifikátor", {16 + 20, 392 + 23}, "0"}, {"Počet stěn vlastní kostky", {328 + 15, 8 + 16}, "12"}};
+    for (const auto &field : fields) {
+        const QString element = QString("document.querySelector('#qt-shadow-container').shadowRoot"
+                                        ".querySelector('input[aria-label=\"%1\"]')").arg(field.name);
+        // What a screen reader reads of the field.
+        const QString read = QString("(%1.getAttribute('aria-valuetext') ?? %1.value)").arg(element);
+        QVERIFY(m_browser->waitFor(element + " !== null", 10000));
+        QVERIFY(activateMain());
+        m_browser->click(clientPoint(field.at));
+        // Qt's text input takes the field's text once the field has the focus.
+        QVERIFY(m_browser->waitFor(
+            QString("document.querySelector('main > input[type=text]')?.value === '%1'").arg(field.initialText), 5000));
+        typeKey("a", "KeyA", 65, 2);
+        for (QChar c : typed)
+            typeKey(c, c.isLetter() ? QString("Key") + c.toUpper() : QString(), c.isDigit() ? c.unicode() : 0);
+        // The first character typed replaces the field's whole text.
+        const QString expected = text.isNull() ? field.initialText : text;
+        QVERIFY2(m_browser->waitFor(QString("%1 === '%2'").arg(read, expected), 5000),
+                 qPrintable(field.name + " holds " + m_browser->evaluate(read).toString()));
+    }
+}
+
+void TestWeb::announcementsOutliveAnErrorInQtsPlatform()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QVERIFY(m_browser->waitFor("document.querySelector('#texts') !== null", 10000));
+    m_browser->evaluate(R"(
+        const setAttribute = Element.prototype.setAttribute;
+        Element.prototype.setAttribute = function (name, value) {
+            if (name === 'checked') {
+                Element.prototype.setAttribute = setAttribute;
+                throw new Error('thrown for the test');
+            }
+            return setAttribute.call(this, name, value);
+        };)");
+    QVERIFY(activateMain());
+    m_browser->click(clientPoint({216 + 8, 400 + 8}));
+    QVERIFY(m_browser->waitFor("Element.prototype.setAttribute.toString().includes('[native code]')", 5000));
+    m_browser->click(cellCentre(3, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
 }
 
 void TestWeb::resetSaysHodAgain()

@@ -29,16 +29,17 @@ WebDesktop::WebDesktop()
     });
 }
 
-void WebDesktop::prepare(QWidget &window)
-{
-    CreateAtShownSize(window);
-}
+// Nothing to ask of a window manager here, and Qt's browser platform makes
+// the window it creates the active one, shown or not: a help window created
+// while the player clicks a field of the main window would take the keys
+// typed there.
+void WebDesktop::prepare(QWidget &) {}
 
 void WebDesktop::show(QWidget &window)
 {
     if (KeptAcrossHide::showAgain(window))
         return;
-    prepare(window);
+    CreateAtShownSize(window);
     new WebKeptAcrossHide(window);
     window.setVisible(true);
     WebFrames::windowShown(window);
