@@ -47,13 +47,17 @@ void TestWebOrca::cleanupTestCase()
 void TestWebOrca::orcaPlaysThePage_data()
 {
     QTest::addColumn<bool>("firefox");
-    QTest::newRow("Chromium") << false;
-    QTest::newRow("Firefox") << true;
+    // Qt gives the page's focus to its canvas or its typing input; Orca then
+    // reads Chromium's page in focus mode, Firefox's in browse mode.
+    QTest::addColumn<bool>("focusMode");
+    QTest::newRow("Chromium") << false << true;
+    QTest::newRow("Firefox") << true << false;
 }
 
 void TestWebOrca::orcaPlaysThePage()
 {
     QFETCH(bool, firefox);
+    QFETCH(bool, focusMode);
     XSession session;
     QVERIFY2(session.start({1280, 1024}), "Xvfb with openbox did not start");
     Orca orca(session);
@@ -78,9 +82,11 @@ void TestWebOrca::orcaPlaysThePage()
     orca.follow(page->processId());
     QTest::qWait(3000);
 
-    // Orca's browse mode, its key for the next table, a line down to the
-    // column headers, one more to the first row, and across it to 1k6.
-    orca.press({"keydown", "Insert", "key", "--delay", "150", "a", "keyup", "Insert"});
+    // Orca+A, to Orca's browse mode; there, Orca's key for the next table,
+    // a line down to the column headers, one more to the first row, and
+    // across it to 1k6.
+    if (focusMode)
+        orca.press({"keydown", "Insert", "key", "--delay", "150", "a", "keyup", "Insert"});
     const int toTable = orca.press("t");
     const int toHeaders = orca.press("Down");
     const int toFirstRow = orca.press("Down");
