@@ -97,10 +97,7 @@ Browser::~Browser()
         ::close(m_toBrowser);
     if (m_fromBrowser >= 0)
         ::close(m_fromBrowser);
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished();
+    endBrowser();
 }
 
 QString Browser::failure() const

@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -40,7 +39,6 @@ public:
     // What the page's accessibility tree holds: each node's role and name.
     QList<QPair<QString, QString>> accessibilityTree();
     QStringList pageErrors() const override { return m_pageErrors; }
-    qint64 processId() const override { return m_process.processId(); }
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});
@@ -48,7 +46,6 @@ private:
     void noteEvent(const QJsonObject &event);
 
     QTemporaryDir m_profile;
-    QProcess m_process;
     int m_toBrowser = -1;
     int m_fromBrowser = -1;
     QByteArray m_pending;

@@ -3,6 +3,16 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+void BrowserPage::endBrowser()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
 bool BrowserPage::waitFor(const QString &script, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

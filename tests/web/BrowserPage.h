@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QPointF>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,14 @@ public:
     // logged, so far.
     virtual QStringList pageErrors() const = 0;
     // The browser's first process.
-    virtual qint64 processId() const = 0;
+    qint64 processId() const { return m_process.processId(); }
 
     // Whether the script's value became true within the time.
     bool waitFor(const QString &script, int timeoutMs = 20000);
+
+protected:
+    // Asks the browser to end, and ends it if it will not.
+    void endBrowser();
+
+    QProcess m_process;
 };

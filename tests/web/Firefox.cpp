@@ -85,12 +85,7 @@ Firefox::Firefox(QSize window, const QString &language, const QProcessEnvironmen
 
 Firefox::~Firefox()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished();
+    endBrowser();
 }
 
 QString Firefox::failure() const

@@ -4,7 +4,6 @@
 #include "WebSocket.h"
 
 #include <QJsonObject>
-#include <QProcess>
 #include <QSize>
 #include <QTemporaryDir>
 
@@ -26,14 +25,12 @@ public:
     QJsonValue evaluate(const QString &script) override;
     void click(QPointF at) override;
     QStringList pageErrors() const override { return m_pageErrors; }
-    qint64 processId() const override { return m_process.processId(); }
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});
     void noteEvent(const QJsonObject &event);
 
     QTemporaryDir m_profile;
-    QProcess m_process;
     WebSocket m_socket;
     int m_nextId = 1;
     QString m_context;
