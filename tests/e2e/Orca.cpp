@@ -120,16 +120,16 @@ int Orca::press(const QStringList &xdotool, int settleMs)
 {
     m_presses.append({QTime::currentTime(), xdotool.join(' ')});
     m_session.run("xdotool", xdotool);
-    QTest::qWait(settleMs);
-    waitUntilQuiet();
+    settle(settleMs);
     return int(m_presses.size()) - 1;
 }
 
 // On a busy machine the program and Orca may take longer than the settling
 // time to handle a key: what Orca says then must not be taken for what it
 // says after the next. Both are done once neither uses the processor.
-void Orca::waitUntilQuiet() const
+void Orca::settle(int ms) const
 {
+    QTest::qWait(ms);
     auto used = [this] { return ProcessorTicks(orcaItself()) + ProcessorTicks(m_program); };
     for (int look = 0; look < 30; ++look) {
         const qint64 before = used();

@@ -28,6 +28,8 @@ public:
     // returns the press's number.
     int press(const QStringList &xdotool, int settleMs = 1500);
     int press(const QString &keys, int settleMs = 1500) { return press({"key", keys}, settleMs); }
+    // Gives Orca and the program time to speak and waits until both are done.
+    void settle(int ms) const;
     // Ends Orca and reads what it said; false if its log holds no speech.
     bool stop();
 
@@ -57,7 +59,6 @@ private:
 
     bool isListening() const;
     qint64 orcaItself() const;
-    void waitUntilQuiet() const;
 
     const XSession &m_session;
     QString m_accessibilityBus;

@@ -70,7 +70,7 @@ void TestOrca::everyControlAndEveryTotalIsSpoken()
     QVERIFY(!main.isEmpty());
     m_session.run("xdotool", {"windowactivate", "--sync", main});
     m_orca.follow(m_mirbel->processId());
-    QTest::qWait(3000);
+    m_orca.settle(3000);
 
     const int toModifier = m_orca.press("Tab");
     const int up = m_orca.press("Up");

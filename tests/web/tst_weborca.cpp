@@ -80,7 +80,7 @@ void TestWebOrca::orcaPlaysThePage()
     session.run("xdotool", {"key", "Return"});
     QVERIFY(page->waitFor("document.querySelectorAll('#tables [role=gridcell]').length > 0", 30000));
     orca.follow(page->processId());
-    QTest::qWait(3000);
+    orca.settle(3000);
 
     // Orca+A, to Orca's browse mode; there, Orca's key for the next table,
     // a line down to the column headers, one more to the first row, and
