@@ -78,11 +78,17 @@ QList<QAccessibleInterface *> StringGridCellAccessible::rowHeaderCells() const
 
 QStringList StringGridCellAccessible::actionNames() const
 {
-    return {pressAction()};
+    return {pressAction(), setFocusAction()};
 }
 
+// Focusing a cell makes it the current one, as the arrow keys do; it rolls
+// nothing.
 void StringGridCellAccessible::doAction(const QString &actionName)
 {
-    if (actionName == pressAction())
+    if (actionName == pressAction()) {
         m_grid->pressCell(m_cell);
+    } else if (actionName == setFocusAction()) {
+        m_grid->setFocus(Qt::OtherFocusReason);
+        m_grid->setCurrentCell(m_cell);
+    }
 }

@@ -6,8 +6,9 @@
 #include <QPointer>
 
 // One cell of a string grid for assistive technology. A body cell is a table
-// cell and offers the press action, which acts as a left click on it; a fixed
-// cell is a header, which can be neither focused nor pressed.
+// cell and offers the press action, which acts as a left click on it, and
+// the focus action, which makes it the current cell; a fixed cell is a
+// header, which can be neither focused nor pressed.
 class StringGridCellAccessible : public QAccessibleInterface,
                                  public QAccessibleTableCellInterface,
                                  public QAccessibleActionInterface

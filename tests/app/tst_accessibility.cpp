@@ -78,6 +78,7 @@ private slots:
     void focusInTellsTheCurrentCell();
     void rolledCellKeepsTheFocus();
     void pressActionRolls();
+    void focusActionMakesTheCellCurrent();
     void rollIsAnnounced();
     void everyResultIsAnnounced();
     void numberFieldsAreSpinBoxes_data();
@@ -240,13 +241,28 @@ void TestAccessibility::pressActionRolls()
     modifier->setFocus();
     modifier->setText("150");
     QAccessibleInterface *cell = tableInterface()->tableInterface()->cellAt(4, 2);
-    QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(modifier->text(), "99");
     const int result = total()->text().toInt();
     QVERIFY2(result >= 5 + 99 && result <= 40 + 99, qPrintable(total()->text()));
     QCOMPARE(total()->x(), 224);
     QCOMPARE(m_windows->main().findChild<StringGrid *>("RollTable")->currentCell(), (StringGrid::Cell{0, 0}));
+}
+
+// A screen reader that puts its focus on a cell (as in a browser) moves the
+// table's focus there, and rolls nothing.
+void TestAccessibility::focusActionMakesTheCellCurrent()
+{
+    StringGrid *grid = m_windows->main().findChild<StringGrid *>("RollTable");
+    m_windows->main().findChild<SpinEdit *>("Modif")->setFocus();
+    QAccessibleInterface *cell = tableInterface()->tableInterface()->cellAt(3, 2);
+    QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentCell(), (StringGrid::Cell{3, 4}));
+    QVERIFY(cell->state().focused);
+    QCOMPARE(total()->text(), "Hod");
 }
 
 // A roll changes the result box's name, and assistive technology is told.

@@ -152,13 +152,20 @@ bool Orca::stop()
     QFile log(m_session.environment().value("HOME") + "/orca.log");
     if (!log.open(QIODevice::ReadOnly))
         return false;
-    // Orca 48 writes a space and its voice's settings after the text.
-    const QRegularExpression speech(R"(^(\d\d:\d\d:\d\d\.\d{3})\d* - SPEECH OUTPUT: '(.*)'(\s*\{.*\})?\s*$)");
+    // Orca 48 writes a space and its voice's settings after the text; a text
+    // that ends a line of a text box goes on, indented, on the log's next line.
+    const QRegularExpression start(R"(^(\d\d:\d\d:\d\d\.\d{3})\d* - SPEECH OUTPUT: '(.*)$)");
+    const QRegularExpression end(R"(^(.*)'(\s*\{.*\})?\s*$)");
     m_spoken.clear();
-    for (const QByteArray &line : log.readAll().split('\n')) {
-        const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line));
-        if (match.hasMatch())
-            m_spoken.append({QTime::fromString(match.captured(1), "hh:mm:ss.zzz"), match.captured(2).trimmed()});
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch started = start.match(QString::fromUtf8(lines[i]));
+        if (!started.hasMatch())
+            continue;
+        QString text = started.captured(2);
+        while (!end.match(text).hasMatch() && i + 1 < lines.size())
+            text += ' ' + QString::fromUtf8(lines[++i]).trimmed();
+        m_spoken.append({QTime::fromString(started.captured(1), "hh:mm:ss.zzz"), end.match(text).captured(1).trimmed()});
     }
     return !m_spoken.isEmpty();
 }

@@ -21,6 +21,18 @@ const char WindowsScript[] = R"(
                              frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height] }; }))";
 
 const char AnnouncedScript[] = "document.querySelector('#announcements')?.textContent ?? ''";
+const char ClearAnnouncementsScript[] = "document.querySelectorAll('#announcements [aria-live]').forEach(r => r.replaceChildren())";
+// The element with the page's focus, in Qt's shadow tree too, as a screen
+// reader is told of it: tag, role, name and value or text.
+const char FocusedScript[] = R"((() => {
+  let e = document.activeElement;
+  while (e?.shadowRoot?.activeElement)
+    e = e.shadowRoot.activeElement;
+  if (!e || e === document.body)
+    return '';
+  const text = e.getAttribute('aria-valuetext') ?? (e.tagName === 'TEXTAREA' ? '' : e.textContent);
+  return [e.tagName.toLowerCase(), e.getAttribute('role') ?? '', e.getAttribute('aria-label') ?? e.title, text].join('|');
+})())";
 
 struct PageWindow {
     QRectF frame;
@@ -62,6 +74,9 @@ private slots:
     void auditFindsNoViolation_data();
     void auditFindsNoViolation();
     void helpWindowFromTheKeyboard();
+    void pageFocusFollowsQt();
+    void qtFocusFollowsThePage();
+    void keysWhereNothingHasTheFocus();
     void quitEndsAndOffersToStartAgain();
     void failedLoadSaysWhy_data();
     void failedLoadSaysWhy();
@@ -72,6 +87,7 @@ private:
     QPointF cellCentre(int col, int row);
     QPointF clientPoint(QPointF inClient);
     QString announced() { return m_page->evaluate(AnnouncedScript).toString(); }
+    QString focused() { return m_page->evaluate(FocusedScript).toString(); }
     bool activateMain();
     void typeKey(const QString &key, const QString &code, int windowsKeyCode, int modifiers = 0);
     void chooseFromMenu(const QString &menuKey, int menuCode, const QString &itemKey, int itemCode);
@@ -224,20 +240,29 @@ void TestWeb::everyTotalIsShownAndAnnounced()
     QVERIFY(load());
     QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
     QTRY_COMPARE(announced(), QString());
+    // Each total must be new text in a live region that held none: written
+    // over the last, an equal one would change no text, and Chromium would
+    // tell a screen reader nothing.
+    m_browser->evaluate("window.totals = []; window.totalsWrittenOver = 0; new MutationObserver(records => "
+                        "records.forEach(r => r.addedNodes.forEach(n => { totals.push(n.textContent); "
+                        "totalsWrittenOver += r.removedNodes.length > 0; })))"
+                        ".observe(document.querySelector('#announcements'), {childList: true, subtree: true})");
     for (int roll = 0; roll < 3; ++roll) {
-        m_browser->evaluate("document.querySelector('#announcements').replaceChildren()");
         const QImage before = m_browser->screenshot();
         m_browser->click(cellCentre(3, 4));
-        QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser->evaluate("totals.length").toInt(), roll + 1, 5000);
+        const QString heard = m_browser->evaluate(QString("totals[%1]").arg(roll)).toString();
         bool isNumber = false;
-        const int total = announced().toInt(&isNumber);
-        QVERIFY2(isNumber && total >= 4 && total <= 32, qPrintable("heard: " + announced()));
+        const int total = heard.toInt(&isNumber);
+        QVERIFY2(isNumber && total >= 4 && total <= 32, qPrintable("heard: " + heard));
+        QCOMPARE(announced(), heard);
         bool inTree = false;
         for (const auto &[role, name] : m_browser->accessibilityTree())
             inTree = inTree || name == QString::number(total);
         QVERIFY2(inTree, "the total is not in the page's accessibility tree");
         QVERIFY2(m_browser->screenshot() != before, "the page looks as it did before the roll");
     }
+    QCOMPARE(m_browser->evaluate("totalsWrittenOver").toInt(), 0);
 }
 
 // The table as a grid with its headers, its cells' elements where the cells
@@ -294,7 +319,7 @@ void TestWeb::aScreenReaderRollsFromTheGrid()
         QCOMPARE(below, 10);
     }
     // A click where the element lies reaches the drawn cell through it.
-    m_browser->evaluate("document.querySelector('#announcements').replaceChildren(); window.elementClicks = 0; "
+    m_browser->evaluate(QString(ClearAnnouncementsScript) + "; window.elementClicks = 0; "
                         "document.querySelector('#tables').addEventListener('click', () => ++elementClicks, true)");
     m_browser->click({cells[0][2].toDouble(), cells[0][3].toDouble()});
     QTRY_VERIFY_WITH_TIMEOUT(!announced().isEmpty(), 5000);
@@ -443,10 +468,15 @@ void TestWeb::helpTextTakesNoTyping()
     // Whatever the keys change is drawn by then.
     QTest::qWait(300);
     const QImage before = m_browser->screenshot().copy(text);
+    // The box a screen reader reads it from, which has the page's focus.
+    const QString box = "document.querySelector('#texts textarea').value";
+    const QString read = m_browser->evaluate(box).toString();
+    QVERIFY(read.startsWith("Nápověda k Mirbel"));
     for (const QString c : {"x", "y", "z"})
         typeKey(c, "Key" + c.toUpper(), c.toUpper().front().unicode());
     QTest::qWait(300);
     QVERIFY2(m_browser->screenshot().copy(text) == before, "the help text took the typed letters");
+    QCOMPARE(m_browser->evaluate(box).toString(), read);
 }
 
 // As the browser's window changes size: a window the user has not moved
@@ -538,12 +568,12 @@ void TestWeb::helpWindowFromTheKeyboard()
     chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
     const QRectF shown = window("Nápověda")->frame;
-    const QString helpText = "[...document.querySelectorAll('#texts [role=document]')].some(d => !d.hidden "
-                             "&& d.getAttribute('aria-label') === 'Text nápovědy' && d.textContent.includes('Účelem programu'))";
+    const QString helpText = "[...document.querySelectorAll('#texts textarea')].some(t => !t.hidden && t.getAttribute('aria-readonly') === 'true' "
+                             "&& t.getAttribute('aria-label') === 'Text nápovědy' && t.value.includes('Účelem programu'))";
     QVERIFY2(m_browser->waitFor(helpText, 5000), "the help text is not there for a screen reader");
     bool inTree = false;
     for (const auto &[role, name] : m_browser->accessibilityTree())
-        inTree = inTree || (role == "document" && name == "Text nápovědy");
+        inTree = inTree || (role == "textbox" && name == "Text nápovědy");
     QVERIFY(inTree);
     chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(!window("Nápověda").has_value(), 10000);
@@ -551,6 +581,68 @@ void TestWeb::helpWindowFromTheKeyboard()
     chooseFromMenu("n", 78, "n", 78);
     QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
     QCOMPARE(window("Nápověda")->frame, shown);
+}
+
+// The page's focus on the element that stands for the control with Qt's
+// focus, from the start and after each key, as a screen reader follows it.
+void TestWeb::pageFocusFollowsQt()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QString("div|gridcell||1k4"), 10000);
+    const struct {
+        const char *key;
+        const char *code;
+        int windowsKeyCode;
+        int modifiers;
+        const char *focused;
+    } steps[] = {
+        {"ArrowRight", "ArrowRight", 39, 0, "div|gridcell||1k6"},
+        {"ArrowDown", "ArrowDown", 40, 0, "div|gridcell||2k6"},
+        // Qt takes what is typed into a field through its typing input,
+        // which stands for the field, with its value.
+        {"Tab", "Tab", 9, 0, "input|spinbutton|Modifikátor|0"},
+        {"ArrowUp", "ArrowUp", 38, 0, "input|spinbutton|Modifikátor|1"},
+        {"Tab", "Tab", 9, 0, "button|||Reset"},
+        {"n", "KeyN", 78, 1, "button|menuitem|Nápověda|Nápověda"},
+        {"Enter", "Enter", 13, 0, "textarea||Text nápovědy|"},
+    };
+    for (const auto &step : steps) {
+        typeKey(step.key, step.code, step.windowsKeyCode, step.modifiers);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), QString(step.focused), 5000);
+    }
+}
+
+// A screen reader that puts the page's focus on an element moves Qt's focus
+// to its control: the arrow keys then go on from the cell it chose, Tab
+// from the button.
+void TestWeb::qtFocusFollowsThePage()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QString("div|gridcell||1k4"), 10000);
+    m_browser->evaluate("document.querySelector('#tables [data-row=\"2\"][data-column=\"2\"]').focus()");
+    typeKey("ArrowRight", "ArrowRight", 39);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QString("div|gridcell||3k10"), 5000);
+    m_browser->evaluate("[...document.querySelector('#qt-shadow-container').shadowRoot.querySelectorAll('button')]"
+                        ".find(b => b.textContent === 'Reset').focus()");
+    typeKey("Tab", "Tab", 9);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QString("input||Sčítat s předchozím výsledkem|Sčítat s předchozím výsledkem"), 5000);
+}
+
+// Where a screen reader has left the page's focus on nothing, the keys
+// still reach the program: Alt+N, N shows the help.
+void TestWeb::keysWhereNothingHasTheFocus()
+{
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QString("div|gridcell||1k4"), 10000);
+    m_browser->evaluate("document.activeElement.blur()");
+    QCOMPARE(focused(), QString());
+    typeKey("n", "KeyN", 78, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(focused(), QString("button|menuitem|Nápověda|Nápověda"), 5000);
+    typeKey("n", "KeyN", 78);
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 10000);
 }
 
 void TestWeb::quitEndsAndOffersToStartAgain()

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -47,17 +48,13 @@ void TestWebOrca::cleanupTestCase()
 void TestWebOrca::orcaPlaysThePage_data()
 {
     QTest::addColumn<bool>("firefox");
-    // Qt gives the page's focus to its canvas or its typing input; Orca then
-    // reads Chromium's page in focus mode, Firefox's in browse mode.
-    QTest::addColumn<bool>("focusMode");
-    QTest::newRow("Chromium") << false << true;
-    QTest::newRow("Firefox") << true << false;
+    QTest::newRow("Chromium") << false;
+    QTest::newRow("Firefox") << true;
 }
 
 void TestWebOrca::orcaPlaysThePage()
 {
     QFETCH(bool, firefox);
-    QFETCH(bool, focusMode);
     XSession session;
     QVERIFY2(session.start({1280, 1024}), "Xvfb with openbox did not start");
     Orca orca(session);
@@ -82,38 +79,56 @@ void TestWebOrca::orcaPlaysThePage()
     orca.follow(page->processId());
     orca.settle(3000);
 
-    // Orca+A, to Orca's browse mode; there, Orca's key for the next table,
-    // a line down to the column headers, one more to the first row, and
-    // across it to 1k6.
-    if (focusMode)
-        orca.press({"keydown", "Insert", "key", "--delay", "150", "a", "keyup", "Insert"});
-    const int toTable = orca.press("t");
-    const int toHeaders = orca.press("Down");
-    const int toFirstRow = orca.press("Down");
-    const int to1k4 = orca.press("Right");
-    const int to1k6 = orca.press("Right");
-    // Orca's left click on the object it has reached.
+    // As on the desktop: the table has the focus on 1k4; across to 1k6 and
+    // down to 2k6.
+    const int right = orca.press("Right");
+    const int down = orca.press("Down");
+    // Orca's left click on the object it has the focus on, twice.
     const QString leftClick = session.keyWithoutModifiers(XKB_KEY_KP_Divide);
     QVERIFY2(!leftClick.isEmpty(), "the keymap has no KP_Divide");
-    const int click = orca.press(leftClick, 4000);
+    const int firstClick = orca.press(leftClick, 4000);
+    const int secondClick = orca.press(leftClick, 4000);
     const QString announced = page->evaluate("document.querySelector('#announcements').textContent").toString();
+    const int toModifier = orca.press("Tab");
+    const int up = orca.press("Up");
+    const int toReset = orca.press("Tab");
+    const int reset = orca.press("space", 2000);
+    const int helpMenu = orca.press({"keydown", "alt", "sleep", "0.3", "key", "n", "keyup", "alt"});
+    const int help = orca.press("Return", 2500);
+    // The help text line by line, then all of it from its start (Orca's
+    // say-all).
+    orca.press("Down");
+    orca.press("Down");
+    const int fourthLine = orca.press("Down");
+    orca.press("ctrl+Home");
+    const QString sayAll = session.keyWithoutModifiers(XKB_KEY_KP_Add);
+    QVERIFY2(!sayAll.isEmpty(), "the keymap has no KP_Add");
+    const int readAll = orca.press(sayAll, 5000);
     QVERIFY(orca.stop());
     QFile kept(QString("orca-transcript-%1.txt").arg(QTest::currentDataTag()));
     if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate))
         kept.write(orca.transcript().toUtf8());
+    QFile::remove(QString("orca-log-%1.txt").arg(QTest::currentDataTag()));
+    QFile::copy(session.environment().value("HOME") + "/orca.log", QString("orca-log-%1.txt").arg(QTest::currentDataTag()));
 
+    // The table has the focus on 1k4 from the start; moving across columns
+    // tells the column's header and the cell, moving down the cell.
     const auto words = &Orca::words;
-    QVERIFY(orca.heard(toTable, {words("table with 11 rows 8 columns")}));
-    QVERIFY(orca.heard(toHeaders, {words("k4 column header")}));
-    // Orca 43 reads the whole row, Orca 48 its header alone.
-    QVERIFY(orca.heard(toFirstRow, {"^1(?!\\S)"}));
-    QVERIFY(orca.heard(to1k4, {"^1k4$"}));
-    QVERIFY(orca.heard(to1k6, {"^1k6$"}));
-    // The roll of 1k6, shown and spoken.
-    bool isNumber = false;
-    const int total = announced.toInt(&isNumber);
-    QVERIFY2(isNumber && total >= 1 && total <= 6, qPrintable("the page announced: " + announced));
-    QVERIFY(orca.heard(click, {words(announced)}));
+    QVERIFY(orca.heard(right, {words("k6"), words("column header"), words("1k6")}));
+    QVERIFY(orca.heard(down, {words("2k6")}));
+    const QRegularExpression total(words("[2-9]|1[0-2]"));
+    QVERIFY(orca.heard(firstClick, {total.pattern()}));
+    QVERIFY(orca.heard(secondClick, {total.pattern()}));
+    QVERIFY(orca.heard(secondClick, {words(announced)}));
+    QVERIFY(orca.heard(toModifier, {words("Modifikátor"), words("spin button"), words("0")}));
+    QVERIFY(orca.heard(up, {"^1$"}));
+    QVERIFY(orca.heard(toReset, {words("Reset"), words("button")}));
+    QVERIFY(orca.heard(reset, {words("Hod")}));
+    QVERIFY(orca.heard(helpMenu, {words("Nápověda")}));
+    QVERIFY(orca.heard(help, {words("Text nápovědy")}));
+    QVERIFY(orca.heard(fourthLine, {words("Účelem programu je umožnit rychle házet kostkami")}));
+    QVERIFY(!orca.saidAfter(fourthLine).contains("Hlavní"));
+    QVERIFY(orca.heard(readAll, {words("Nápověda k Mirbel"), words("Účelem programu je umožnit rychle házet kostkami")}));
     QVERIFY2(page->pageErrors().isEmpty(), qPrintable(page->pageErrors().join('\n')));
 }
 

@@ -1,5 +1,8 @@
 #include "WebDom.h"
 
+#include <QAccessible>
+#include <QtGlobal>
+
 #include <string>
 
 using emscripten::val;
@@ -20,6 +23,14 @@ val QtScreenElement()
     return val::module_property("qtContainerElements")[0];
 }
 
+QPoint QtScreenOrigin()
+{
+    const val screen = QtScreenElement().call<val>("getBoundingClientRect");
+    const val window = val::global("window");
+    return QPoint(qRound(screen["left"].as<double>() + window["scrollX"].as<double>()),
+                  qRound(screen["top"].as<double>() + window["scrollY"].as<double>()));
+}
+
 QList<val> QtRoots()
 {
     QList<val> roots;
@@ -31,4 +42,15 @@ QList<val> QtRoots()
                 roots.append(root);
     }
     return roots;
+}
+
+void NameControl(val element, QAccessibleInterface &control)
+{
+    element["dataset"].set("control", std::to_string(QAccessible::uniqueId(&control)));
+}
+
+QAccessibleInterface *ControlOf(const val &element)
+{
+    const val id = element["dataset"]["control"];
+    return id.isUndefined() ? nullptr : QAccessible::accessibleInterface(QAccessible::Id(std::stoul(id.as<std::string>())));
 }

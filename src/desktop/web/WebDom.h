@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 
 #include <emscripten/val.h>
+
+class QAccessibleInterface;
 
 // The page's document, its main landmark (the body in a page without one),
 // the element that Qt's screen fills, and the shadow trees in which Qt's
@@ -10,4 +13,10 @@
 emscripten::val Document();
 emscripten::val PageMain();
 emscripten::val QtScreenElement();
+// Where Qt's screen lies in the page: the origin of its coordinates.
+QPoint QtScreenOrigin();
 QList<emscripten::val> QtRoots();
+
+// An element that stands for a control in the page names it by its id.
+void NameControl(emscripten::val element, QAccessibleInterface &control);
+QAccessibleInterface *ControlOf(const emscripten::val &element);

@@ -110,6 +110,8 @@ WebGrid::WebGrid(QWidget &window, QAccessibleInterface &table, val into)
             QAccessibleInterface *cell = cells.cellAt(row, column);
             val gridCell = PlacedElement("gridcell", cell ? cell->text(QAccessible::Name) : QString());
             gridCell.call<void>("setAttribute", std::string("tabindex"), std::string("-1"));
+            if (cell)
+                NameControl(gridCell, *cell);
             gridCell["dataset"].set("table", id);
             gridCell["dataset"].set("row", std::to_string(row));
             gridCell["dataset"].set("column", std::to_string(column));
@@ -144,10 +146,7 @@ void WebGrid::layOut() const
         QAccessibleInterface *cell = cells.cellAt(row, column);
         return cell ? cell->rect() : QRect();
     };
-    const val screen = QtScreenElement().call<val>("getBoundingClientRect");
-    const val window = val::global("window");
-    const QPoint origin(qRound(screen["left"].as<double>() + window["scrollX"].as<double>()),
-                        qRound(screen["top"].as<double>() + window["scrollY"].as<double>()));
+    const QPoint origin = QtScreenOrigin();
     const QRect whole = table->rect();
     const QRect first = cellRect(0, 0);
     for (const Placed &placed : m_placed) {

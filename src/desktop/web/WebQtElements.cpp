@@ -3,7 +3,9 @@
 #include "WebDom.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QString>
 #include <QWindow>
 #include <private/qaccessiblebridgeutils_p.h>
@@ -93,6 +95,10 @@ void MendMenu(QAccessibleInterface &menu)
         if (itemElement.isNull())
             continue;
         itemElement.call<void>("removeAttribute", std::string("aria-owns"));
+        // Qt's platform shows and hides a menu's element, never its items'.
+        if (menu.role() == QAccessible::PopupMenu)
+            itemElement.call<void>("setAttribute", std::string("aria-hidden"),
+                                   std::string(menu.state().invisible ? "true" : "false"));
         items += (items.empty() ? "" : " ") + QAccessibleBridgeUtils::accessibleId(item).toStdString();
     }
     element.call<void>("setAttribute", std::string("aria-owns"), items);
@@ -108,26 +114,35 @@ void MendMenus(QAccessibleInterface *node)
         MendMenus(node->child(i));
 }
 
-// The text input through which Qt's platform takes what is typed into a
-// field: it has the focus while the player types, in the page's landmark.
-void NameTypingInput()
+// Each element names the control it stands for, by which the page's focus
+// and Qt's are kept as one.
+void NameControls(QAccessibleInterface *node)
 {
-    const val input = Document().call<val>("querySelector", std::string("body > input[type=text]"));
-    if (input.isNull())
+    if (!node)
         return;
-    input.call<void>("setAttribute", std::string("aria-label"), std::string("Psaní do pole"));
-    PageMain().call<void>("appendChild", input);
+    if (val element = QtElement(*node); !element.isNull())
+        NameControl(element, *node);
+    for (int i = 0; i < node->childCount(); ++i)
+        NameControls(node->child(i));
 }
 
 } // namespace
+
+void WebQtElements::nameMenuItems(QWidget &window)
+{
+    for (QMenu *menu : window.findChildren<QMenu *>())
+        if (menu->menuAction()->objectName().isEmpty())
+            menu->menuAction()->setObjectName(menu->objectName() + "Item");
+}
 
 void WebQtElements::mendAll()
 {
     NameFields();
     HideHidden();
-    NameTypingInput();
-    for (QWindow *window : QGuiApplication::topLevelWindows())
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
         MendMenus(window->accessibleRoot());
+        NameControls(window->accessibleRoot());
+    }
 }
 
 void WebQtElements::update(QAccessibleEvent &event)
@@ -146,9 +161,10 @@ void WebQtElements::update(QAccessibleEvent &event)
         break;
     case QAccessible::ObjectShow:
     case QAccessible::ObjectHide:
+        MendMenus(target);
+        NameControls(target);
         NameFields();
         HideHidden();
-        MendMenus(target);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "WebScreenReader.h"
 
 #include "WebDom.h"
+#include "WebFocus.h"
 #include "WebGrid.h"
 #include "WebQtElements.h"
 #include "WebTexts.h"
@@ -38,29 +39,43 @@ val UnseenElement(const char *id)
     return element;
 }
 
-// Where the tables' grids lie over the page, each cell on its drawing,
-// letting the pointer through.
-val TablesElement()
+// Where the elements for the tables' cells or the texts' boxes lie over the
+// page, each on its drawing, letting the pointer through; the keys typed
+// there go to Qt (a text's box shares them: it moves its caret).
+val DrawnElement(const char *id, bool sharesKeys)
 {
-    val element = PageElement("tables");
+    val element = PageElement(id);
     element["style"].set("pointerEvents", std::string("none"));
+    WebFocus::sendKeysToQt(element, sharesKeys);
     return element;
 }
 
-val LiveRegion()
+// Two polite live regions in the announcements' element.
+val LiveRegion(int which)
 {
-    static const val region = [] {
-        val element = UnseenElement("announcements");
-        element.call<void>("setAttribute", std::string("aria-live"), std::string("polite"));
-        return element;
+    static const val regions = [] {
+        const val announcements = UnseenElement("announcements");
+        val both = val::array();
+        for (int i = 0; i < 2; ++i) {
+            val region = Document().call<val>("createElement", std::string("div"));
+            region.call<void>("setAttribute", std::string("aria-live"), std::string("polite"));
+            announcements.call<void>("appendChild", region);
+            both.call<void>("push", region);
+        }
+        return both;
     }();
-    return region;
+    return regions[which];
 }
 
-// A new text node each time, so that a total that comes again is heard again.
+// Each text new in a region that held none, the regions in turn: a total
+// equal to the last, written over it, would change no text, and Chromium
+// would tell a screen reader nothing.
 void Announce(const QString &text)
 {
-    LiveRegion().call<void>("replaceChildren", Document().call<val>("createTextNode", text.toStdString()));
+    static int next = 0;
+    LiveRegion(1 - next).call<void>("replaceChildren");
+    LiveRegion(next).call<void>("replaceChildren", Document().call<val>("createTextNode", text.toStdString()));
+    next = 1 - next;
 }
 
 // Stays installed whatever Qt's platform does with the event: an exception
@@ -72,6 +87,7 @@ void HandleUpdate(QAccessibleEvent *event)
     // Qt's platform gets every event as it would without this handler.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->notifyAccessibilityUpdate(event);
     WebQtElements::update(*event);
+    WebFocus::update(*event);
 }
 
 // Qt's browser platform makes its elements for the controls only once its
@@ -89,7 +105,7 @@ void PressQtsButtons()
 // Switched on as the first window is shown, when Qt has put its button there.
 void TurnOn()
 {
-    LiveRegion();
+    LiveRegion(0);
     // Qt's browser platform never switches accessibility on: no widget
     // would tell its changes, announcements included.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
@@ -98,18 +114,21 @@ void TurnOn()
     // its event loop starts.
     QAccessible::setRootObject(qApp);
     PressQtsButtons();
+    WebFocus::install();
 }
 
 } // namespace
 
 void WebScreenReader::windowShown(QWidget &window)
 {
+    WebQtElements::nameMenuItems(window);
     static bool on = false;
     if (!std::exchange(on, true))
         TurnOn();
-    static const val tables = TablesElement();
-    static const val texts = UnseenElement("texts");
+    static const val tables = DrawnElement("tables", false);
+    static const val texts = DrawnElement("texts", true);
     WebGrid::mirrorTables(window, tables);
     WebTexts::mirror(window, texts);
     WebQtElements::mendAll();
+    WebFocus::followQt();
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <QAccessible>
 #include <QObject>
 
 #include <emscripten/val.h>
 
-class QAccessibleInterface;
-
 // The texts of the program's windows that cannot be edited (the help text),
-// as a screen reader in the page reads them: a document of its own, named
-// as the control is, there while its window is shown. Qt's browser platform
-// gives such a text as an empty field.
+// as a screen reader in the page reads them: a read-only text box of the
+// page, unseen on the control's drawing, named as the control is, there
+// while its window is shown.
+// Qt's browser platform gives such a text as an empty field.
 class WebTexts : public QObject
 {
 public:
@@ -20,7 +20,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    WebTexts(QWidget &window, emscripten::val element);
+    WebTexts(QWidget &window, QAccessibleInterface &text, emscripten::val element);
+    void layOut() const;
 
+    QAccessible::Id m_text;
     emscripten::val m_element;
 };
