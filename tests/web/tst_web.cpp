@@ -599,6 +599,9 @@ void TestWeb::pageFocusFollowsQt()
     } steps[] = {
         {"ArrowRight", "ArrowRight", 39, 0, "div|gridcell||1k6"},
         {"ArrowDown", "ArrowDown", 40, 0, "div|gridcell||2k6"},
+        // Keys never roll.
+        {"Enter", "Enter", 13, 0, "div|gridcell||2k6"},
+        {" ", "Space", 32, 0, "div|gridcell||2k6"},
         // Qt takes what is typed into a field through its typing input,
         // which stands for the field, with its value.
         {"Tab", "Tab", 9, 0, "input|spinbutton|Modifikátor|0"},
@@ -611,6 +614,7 @@ void TestWeb::pageFocusFollowsQt()
         typeKey(step.key, step.code, step.windowsKeyCode, step.modifiers);
         QTRY_COMPARE_WITH_TIMEOUT(focused(), QString(step.focused), 5000);
     }
+    QCOMPARE(announced(), QString());
 }
 
 // A screen reader that puts the page's focus on an element moves Qt's focus
