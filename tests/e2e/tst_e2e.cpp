@@ -174,8 +174,9 @@ void TestEndToEnd::commandLineHasNoEffect()
         QVERIFY2(!call.contains("red.qss"), call.constData());
 }
 
-// Over AT-SPI, as a screen reader sees it: the table with its cells, a press
-// on 4k8 that rolls, and a result box whose name becomes the total.
+// Over AT-SPI, as a screen reader sees it: the table with its cells, which
+// can be pressed and focused, a press on 4k8 that rolls, and a result box
+// whose name becomes the total.
 void TestEndToEnd::screenReaderRolls()
 {
     // Starts the accessibility bus, as a desktop session does.
@@ -187,7 +188,7 @@ void TestEndToEnd::screenReaderRolls()
     QVERIFY(!main.isEmpty());
 
     const QString heard = m_session.run("/usr/bin/python3", {SOURCE_DIR "/screen_reader.py"});
-    QVERIFY2(heard.contains("table: Tabulka hodů\ncell: 4k8\nactions: Press\n"), qPrintable(heard));
+    QVERIFY2(heard.contains("table: Tabulka hodů\ncell: 4k8\nactions: Press,SetFocus\n"), qPrintable(heard));
     const QString result = heard.section("result: ", 1).section('\n', 0, 0);
     const int total = result.toInt();
     QVERIFY2(total >= 4 && total <= 32, qPrintable(heard));
