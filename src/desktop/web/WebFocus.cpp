@@ -154,7 +154,7 @@ void SendKeyToQt(val event)
         if (window.isNull())
             continue;
         const val copy = val::global("KeyboardEvent").new_(event["type"], event);
-        window.call<bool>("dispatchEvent", copy);
+        window.call<void>("dispatchEvent", copy);
         if (keys == Keys::SentToQt && copy["defaultPrevented"].as<bool>())
             event.call<void>("preventDefault");
         return;
