@@ -1,5 +1,7 @@
 #include "Orca.h"
 
+#include "ProcessorTime.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -17,32 +19,6 @@ QByteArray Tail(const QString &path, int lines)
         return "(no " + path.toUtf8() + ")\n";
     const QList<QByteArray> all = file.readAll().split('\n');
     return all.mid(std::max<qsizetype>(0, all.size() - lines)).join('\n');
-}
-
-QList<qint64> Children(qint64 pid)
-{
-    QList<qint64> children;
-    for (const QByteArray &child : Tail(QString("/proc/%1/task/%1/children").arg(pid), 1).split(' '))
-        if (child.toLongLong() > 0)
-            children << child.toLongLong();
-    return children;
-}
-
-// Processor time, in clock ticks, that a process and the processes it
-// started have used so far.
-qint64 ProcessorTicks(qint64 pid)
-{
-    QFile file(QString("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !file.open(QIODevice::ReadOnly))
-        return 0;
-    // The fields after the command's name, which may hold blanks: utime and
-    // stime are the 12th and 13th.
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
-    for (qint64 child : Children(pid))
-        ticks += ProcessorTicks(child);
-    return ticks;
 }
 
 // Orca will not start while another Orca of the same user runs anywhere on
@@ -113,7 +89,7 @@ bool Orca::isListening() const
 // Orca itself, the first process of its namespace.
 qint64 Orca::orcaItself() const
 {
-    return Children(m_unshare.processId()).value(0);
+    return ChildProcesses(m_unshare.processId()).value(0);
 }
 
 int Orca::press(const QStringList &xdotool, int settleMs)

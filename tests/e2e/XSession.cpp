@@ -1,5 +1,7 @@
 #include "XSession.h"
 
+#include "ProcessorTime.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -309,8 +311,10 @@ bool XSession::start(QSize screen, const WindowManager &windowManager)
         QFile::remove(m_home.filePath("session.env"));
         spawn(program, managerArguments(windowManager));
         if ((!windowManager.compositor || learnCompositorsServer())
-            && eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
+            && eventually([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); })) {
+            waitUntilManagerIsIdle();
             return true;
+        }
         qWarning("%s did not start: exit status %d", qPrintable(windowManager.name),
                  m_processes.back()->state() == QProcess::NotRunning ? m_processes.back()->exitCode() : -1);
         m_processes.back()->kill();
@@ -318,6 +322,21 @@ bool XSession::start(QSize screen, const WindowManager &windowManager)
         m_processes.pop_back();
     }
     return false;
+}
+
+// A manager tells it runs before it has its theme: on a busy machine
+// openbox then tells an empty frame for the first window it is asked about.
+// It is ready once it uses no processor for a while (3 s at most: a manager
+// may be busy for good).
+void XSession::waitUntilManagerIsIdle() const
+{
+    const qint64 manager = m_processes.back()->processId();
+    for (int look = 0; look < 10; ++look) {
+        const qint64 before = ProcessorTicks(manager);
+        QThread::msleep(300);
+        if (ProcessorTicks(manager) == before)
+            return;
+    }
 }
 
 QString XSession::helpOf(const QString &program)

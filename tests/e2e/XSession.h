@@ -111,6 +111,7 @@ private:
     bool writeSessionTeller() const;
     bool writeSettings(const WindowManager &windowManager) const;
     bool learnCompositorsServer();
+    void waitUntilManagerIsIdle() const;
 
     QSize m_screen;
     QTemporaryDir m_home;
