@@ -6,10 +6,10 @@
 #include <emscripten/val.h>
 
 // The texts of the program's windows that cannot be edited (the help text),
-// as a screen reader in the page reads them: a read-only text box of the
-// page, unseen on the control's drawing, named as the control is, there
-// while its window is shown.
-// Qt's browser platform gives such a text as an empty field.
+// as a screen reader in the page reads them: a text box of the page that
+// takes no typing, unseen on the control's drawing, named as the control
+// is, there while its window is shown. Qt's browser platform gives such a
+// text as an empty field.
 class WebTexts : public QObject
 {
 public:
