@@ -31,6 +31,16 @@ QPoint QtScreenOrigin()
                   qRound(screen["top"].as<double>() + window["scrollY"].as<double>()));
 }
 
+void PlaceOnScreen(val element, const QRect &onScreen, QPoint origin)
+{
+    const QRect rect = onScreen.translated(origin);
+    val style = element["style"];
+    style.set("left", std::to_string(rect.left()) + "px");
+    style.set("top", std::to_string(rect.top()) + "px");
+    style.set("width", std::to_string(rect.width()) + "px");
+    style.set("height", std::to_string(rect.height()) + "px");
+}
+
 QList<val> QtRoots()
 {
     QList<val> roots;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 
 #include <emscripten/val.h>
 
@@ -15,6 +16,8 @@ emscripten::val PageMain();
 emscripten::val QtScreenElement();
 // Where Qt's screen lies in the page: the origin of its coordinates.
 QPoint QtScreenOrigin();
+// An absolutely placed element over a rectangle of Qt's screen.
+void PlaceOnScreen(emscripten::val element, const QRect &onScreen, QPoint origin = QtScreenOrigin());
 QList<emscripten::val> QtRoots();
 
 // An element that stands for a control in the page names it by its id.

@@ -44,15 +44,10 @@ void FindTables(QAccessibleInterface *node, QList<QAccessibleInterface *> &table
         FindTables(node->child(i), tables);
 }
 
-// A cell pressed from the page, named by its table's id, row and column.
+// A cell pressed from the page.
 void PressCell(val event)
 {
-    const val data = event["currentTarget"]["dataset"];
-    QAccessibleInterface *table = QAccessible::accessibleInterface(QAccessible::Id(std::stoul(data["table"].as<std::string>())));
-    if (!table || !table->tableInterface())
-        return;
-    QAccessibleInterface *cell = table->tableInterface()->cellAt(std::stoi(data["row"].as<std::string>()),
-                                                                 std::stoi(data["column"].as<std::string>()));
+    QAccessibleInterface *cell = ControlOf(event["currentTarget"]);
     if (cell && cell->actionInterface())
         cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
@@ -101,7 +96,6 @@ WebGrid::WebGrid(QWidget &window, QAccessibleInterface &table, val into)
         headers.call<void>("appendChild", m_placed.back().element);
     }
     grid.call<void>("appendChild", headers);
-    const std::string id = std::to_string(m_table);
     for (int row = 0; row < cells.rowCount(); ++row) {
         val line = Element("row");
         m_placed.append({PlacedElement("rowheader", cells.rowDescription(row)), row, -1});
@@ -112,7 +106,6 @@ WebGrid::WebGrid(QWidget &window, QAccessibleInterface &table, val into)
             gridCell.call<void>("setAttribute", std::string("tabindex"), std::string("-1"));
             if (cell)
                 NameControl(gridCell, *cell);
-            gridCell["dataset"].set("table", id);
             gridCell["dataset"].set("row", std::to_string(row));
             gridCell["dataset"].set("column", std::to_string(column));
             gridCell.call<void>("addEventListener", std::string("click"), val::module_property("mirbelPressCell"));
@@ -154,10 +147,6 @@ void WebGrid::layOut() const
         const QRect rect(QPoint(placed.column < 0 ? whole.left() : body.left(), placed.row < 0 ? whole.top() : body.top()),
                          QPoint(placed.column < 0 ? first.left() - 1 : body.right(),
                                 placed.row < 0 ? first.top() - 1 : body.bottom()));
-        val style = placed.element["style"];
-        style.set("left", std::to_string(origin.x() + rect.left()) + "px");
-        style.set("top", std::to_string(origin.y() + rect.top()) + "px");
-        style.set("width", std::to_string(rect.width()) + "px");
-        style.set("height", std::to_string(rect.height()) + "px");
+        PlaceOnScreen(placed.element, rect, origin);
     }
 }

@@ -104,12 +104,7 @@ void WebTexts::layOut() const
     QAccessibleInterface *text = QAccessible::accessibleInterface(m_text);
     if (!text)
         return;
-    const QRect rect = text->rect().translated(QtScreenOrigin());
-    val style = m_element["style"];
-    style.set("left", std::to_string(rect.left()) + "px");
-    style.set("top", std::to_string(rect.top()) + "px");
-    style.set("width", std::to_string(rect.width()) + "px");
-    style.set("height", std::to_string(rect.height()) + "px");
+    PlaceOnScreen(m_element, text->rect());
 }
 
 void WebTexts::mirror(QWidget &window, val into)
