@@ -1,9 +1,13 @@
 // Loads the browser build of Mirbel and of the plain reference, built the
 // same way, interleaved in headless Chromium, and prints the medians of the
 // time from the page's start to Qt's first frame (its first draw into a
-// canvas, the first moment a click can reach a window), the ratio and its spread.
+// canvas, the first moment a click can reach a window), the ratio and its
+// spread: with the files in the browser's cache; on a first visit over a
+// link of 10 Mbit/s and 40 ms, the files sent compressed; and Mirbel's
+// start without the network, from its service worker, against its cached one.
 // Usage: web_compare SITE REFERENCE_SITE [RUNS]: each folder is served as it
-// is; the reference's page is reference_bench.html. RUNS is 20 unless given.
+// is; the reference's page is reference_bench.html. RUNS is 20 unless given,
+// half as many over the slow link.
 #include "Browser.h"
 
 #include <QCoreApplication>
@@ -66,6 +70,39 @@ double FirstFrame(Browser &browser, const QString &url)
     return browser.evaluate("window.firstDraw").toDouble();
 }
 
+struct Comparison {
+    std::vector<double> first, second, ratios;
+
+    void print(const char *what, const char *firstName, const char *secondName) const
+    {
+        std::printf("browser: %s, median of %zu runs: %s %.1f ms, %s %.1f ms, ratio %.2f "
+                    "(ratios of the runs: quartiles %.2f-%.2f, range %.2f-%.2f)\n",
+                    what, ratios.size(), firstName, Median(first), secondName, Median(second), Median(ratios),
+                    Quantile(ratios, 0.25), Quantile(ratios, 0.75), Quantile(ratios, 0), Quantile(ratios, 1));
+    }
+};
+
+// Each run loads both, in turns first, each after its own preparation.
+template<typename Prepare>
+bool Compare(Browser &browser, int runs, const QString &firstUrl, const QString &secondUrl, Prepare prepare,
+             Comparison &comparison)
+{
+    for (int run = 0; run < runs; ++run) {
+        double times[2];
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (run + turn) % 2;
+            prepare(which);
+            times[which] = FirstFrame(browser, which == 0 ? firstUrl : secondUrl);
+        }
+        if (times[0] < 0 || times[1] < 0)
+            return false;
+        comparison.first.push_back(times[0]);
+        comparison.second.push_back(times[1]);
+        comparison.ratios.push_back(times[0] / times[1]);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,26 +123,43 @@ int main(int argc, char *argv[])
     browser.addScriptOnNewDocument(FirstDrawScript);
     const QString mirbelUrl = QString("http://127.0.0.1:%1/").arg(mirbel.port);
     const QString referenceUrl = QString("http://127.0.0.1:%1/reference_bench.html").arg(reference.port);
-    // Once each first, as a player's browser has the files in its cache.
+    const auto failed = [] {
+        std::fprintf(stderr, "web_compare: a page drew no frame\n");
+        return 1;
+    };
+
+    Comparison slowLink;
+    browser.throttleNetwork(10e6, 40);
+    browser.useCache(false);
+    browser.useServiceWorker(false);
+    if (!Compare(browser, std::max(1, runs / 2), mirbelUrl, referenceUrl, [](int) {}, slowLink))
+        return failed();
+    browser.takeNetworkAway(false);
+    browser.useCache(true);
+
+    // Once each first, as a player's browser has the files in its cache, and
+    // Mirbel's service worker has them.
     FirstFrame(browser, mirbelUrl);
     FirstFrame(browser, referenceUrl);
-    std::vector<double> ours, theirs, ratios;
-    for (int run = 0; run < runs; ++run) {
-        const bool oursFirst = run % 2 == 0;
-        const double a = FirstFrame(browser, oursFirst ? mirbelUrl : referenceUrl);
-        const double b = FirstFrame(browser, oursFirst ? referenceUrl : mirbelUrl);
-        const double mine = oursFirst ? a : b, plain = oursFirst ? b : a;
-        if (mine < 0 || plain < 0) {
-            std::fprintf(stderr, "web_compare: a page drew no frame\n");
-            return 1;
-        }
-        ours.push_back(mine);
-        theirs.push_back(plain);
-        ratios.push_back(mine / plain);
-    }
-    std::printf("browser: first frame, median of %d runs: Mirbel %.1f ms, reference %.1f ms, ratio %.2f "
-                "(ratios of the runs: quartiles %.2f-%.2f, range %.2f-%.2f)\n",
-                runs, Median(ours), Median(theirs), Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75),
-                Quantile(ratios, 0), Quantile(ratios, 1));
+    Comparison cached;
+    if (!Compare(browser, runs, mirbelUrl, referenceUrl, [](int) {}, cached))
+        return failed();
+    // Mirbel's service worker is asked for once it runs; the cached starts
+    // leave it out, so that they are the browser's cache alone.
+    browser.useServiceWorker(true);
+    FirstFrame(browser, mirbelUrl);
+    browser.waitFor("navigator.serviceWorker.controller !== null", 30000);
+    Comparison offline;
+    const auto offlineOrCached = [&browser](int which) {
+        browser.takeNetworkAway(which == 0);
+        browser.useServiceWorker(which == 0);
+    };
+    if (!Compare(browser, runs, mirbelUrl, mirbelUrl, offlineOrCached, offline))
+        return failed();
+    browser.takeNetworkAway(false);
+
+    cached.print("first frame with the files cached", "Mirbel", "reference");
+    slowLink.print("first visit at 10 Mbit/s and 40 ms, sent compressed", "Mirbel", "reference");
+    offline.print("Mirbel's start offline against its cached one", "offline", "cached");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QScreen>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -58,6 +59,8 @@ private slots:
     void textCannotBeChanged();
     void textCannotBeChangedByAnInputMethod();
     void textCanBeSelectedAndCopied();
+    void fingerScrollsTheText_data();
+    void fingerScrollsTheText();
     void startsHiddenAndUnchecked();
     void commandShowsCentredAndHides();
     void reappearsWhereItWas_data();
@@ -155,6 +158,34 @@ void TestUnit2::textCanBeSelectedAndCopied()
         QTest::keyClick(memo(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(memo(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), "Nápověda");
+}
+
+void TestUnit2::fingerScrollsTheText_data()
+{
+    QTest::addColumn<QPoint>("moved");
+    QTest::addColumn<bool>("scrolls"); // by the lines the finger moved over
+    QTest::newRow("up, to the lines below") << QPoint(0, -60) << true;
+    QTest::newRow("down at the top") << QPoint(0, 60) << false;
+    QTest::newRow("sideways") << QPoint(-60, 0) << false;
+}
+
+void TestUnit2::fingerScrollsTheText()
+{
+    QFETCH(QPoint, moved);
+    QFETCH(bool, scrolls);
+    toggle()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form2));
+    static QPointingDevice *finger = QTest::createTouchDevice();
+    QWidget *text = memo()->viewport();
+    const QPoint from = text->rect().center();
+    QCOMPARE(memo()->verticalScrollBar()->value(), 0);
+    QTest::touchEvent(text, finger).press(0, from, text);
+    QTest::touchEvent(text, finger).move(0, from + moved / 2, text);
+    QTest::touchEvent(text, finger).move(0, from + moved, text);
+    QTest::touchEvent(text, finger).release(0, from + moved, text);
+    const int lines = qRound(60.0 / memo()->fontMetrics().lineSpacing());
+    QCOMPARE(memo()->verticalScrollBar()->value(), scrolls ? lines : 0);
+    QVERIFY2(!memo()->textCursor().hasSelection(), "the finger selected text");
 }
 
 void TestUnit2::startsHiddenAndUnchecked()

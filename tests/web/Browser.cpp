@@ -177,6 +177,14 @@ void Browser::open(const QString &url)
     call("Page.navigate", {{"url", url}});
 }
 
+QStringList Browser::installabilityErrors()
+{
+    QStringList errors;
+    for (const QJsonValue &error : call("Page.getInstallabilityErrors").value("installabilityErrors").toArray())
+        errors << error["errorId"].toString();
+    return errors;
+}
+
 void Browser::addScriptOnNewDocument(const QString &script)
 {
     call("Page.addScriptToEvaluateOnNewDocument", {{"source", script}});
@@ -188,6 +196,15 @@ QJsonValue Browser::evaluate(const QString &script)
         call("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}, {"awaitPromise", true}});
     return result.value("result").toObject().value("value");
 }
+
+namespace {
+
+QJsonObject Point(QPointF at)
+{
+    return {{"x", at.x()}, {"y", at.y()}};
+}
+
+} // namespace
 
 void Browser::click(QPointF at)
 {
@@ -224,6 +241,53 @@ void Browser::resizeViewport(QSize size)
 {
     call("Emulation.setDeviceMetricsOverride",
          {{"width", size.width()}, {"height", size.height()}, {"deviceScaleFactor", 1}, {"mobile", false}});
+}
+
+void Browser::throttleNetwork(double bitsPerSecond, int latencyMs)
+{
+    call("Network.enable");
+    call("Network.emulateNetworkConditions", {{"offline", false}, {"latency", latencyMs},
+                                              {"downloadThroughput", bitsPerSecond / 8},
+                                              {"uploadThroughput", bitsPerSecond / 8}});
+}
+
+void Browser::takeNetworkAway(bool offline)
+{
+    call("Network.enable");
+    call("Network.emulateNetworkConditions",
+         {{"offline", offline}, {"latency", 0}, {"downloadThroughput", -1}, {"uploadThroughput", -1}});
+}
+
+void Browser::useCache(bool use)
+{
+    call("Network.enable");
+    call("Network.setCacheDisabled", {{"cacheDisabled", !use}});
+}
+
+void Browser::useServiceWorker(bool use)
+{
+    call("Network.enable");
+    call("Network.setBypassServiceWorker", {{"bypass", !use}});
+}
+
+void Browser::emulateTouchScreen(QSize size, double pixelRatio)
+{
+    const bool portrait = size.height() >= size.width();
+    call("Emulation.setDeviceMetricsOverride",
+         {{"width", size.width()}, {"height", size.height()}, {"deviceScaleFactor", pixelRatio}, {"mobile", true},
+          {"screenOrientation", QJsonObject{{"type", portrait ? "portraitPrimary" : "landscapePrimary"},
+                                            {"angle", portrait ? 0 : 90}}}});
+    call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}});
+}
+
+void Browser::swipe(QPointF from, QPointF to)
+{
+    call("Input.dispatchTouchEvent", {{"type", "touchStart"}, {"touchPoints", QJsonArray{Point(from)}}});
+    constexpr int Steps = 10;
+    for (int step = 1; step <= Steps && from != to; ++step)
+        call("Input.dispatchTouchEvent",
+             {{"type", "touchMove"}, {"touchPoints", QJsonArray{Point(from + (to - from) * step / Steps)}}});
+    call("Input.dispatchTouchEvent", {{"type", "touchEnd"}, {"touchPoints", QJsonArray{}}});
 }
 
 void Browser::key(const QString &key, const QString &code, int windowsKeyCode, int modifiers)

@@ -33,12 +33,28 @@ public:
     void drag(QPointF from, QPointF to);
     // Makes the page's viewport this size, as a resized browser window does.
     void resizeViewport(QSize size);
+    // Makes the page a phone's or a tablet's: this screen in CSS pixels,
+    // upright or on its side as it is higher or wider, this many device
+    // pixels to one, and touch for input.
+    void emulateTouchScreen(QSize size, double pixelRatio);
+    // A finger down, moved and up again, at points of the screen as shown.
+    void swipe(QPointF from, QPointF to);
+    void tap(QPointF at) { swipe(at, at); }
+    // The network as a link of this speed and delay each way, or none.
+    void throttleNetwork(double bitsPerSecond, int latencyMs);
+    void takeNetworkAway(bool offline);
+    // Whether pages load through the browser's cache and their service
+    // worker; a first visit has neither.
+    void useCache(bool use);
+    void useServiceWorker(bool use);
     // Presses and releases a key; modifiers 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
     void key(const QString &key, const QString &code, int windowsKeyCode, int modifiers = 0);
     QImage screenshot();
     // What the page's accessibility tree holds: each node's role and name.
     QList<QPair<QString, QString>> accessibilityTree();
     QStringList pageErrors() const override { return m_pageErrors; }
+    // Why the browser would not install the page as an app: each reason's id.
+    QStringList installabilityErrors();
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});

@@ -1,11 +1,15 @@
 #include "Browser.h"
 #include "Firefox.h"
 
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -20,6 +24,8 @@ const char WindowsScript[] = R"(
                     return { title: w.querySelector('.window-name')?.textContent ?? '',
                              frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height] }; }))";
 
+// The site is kept for offline starts once its worker runs the page.
+const char KeptForOfflineScript[] = "navigator.serviceWorker.controller !== null";
 const char AnnouncedScript[] = "document.querySelector('#announcements')?.textContent ?? ''";
 const char ClearAnnouncementsScript[] = "document.querySelectorAll('#announcements [aria-live]').forEach(r => r.replaceChildren())";
 // The element with the page's focus, in Qt's shadow tree too, as a screen
@@ -80,9 +86,18 @@ private slots:
     void quitEndsAndOffersToStartAgain();
     void failedLoadSaysWhy_data();
     void failedLoadSaysWhy();
+    void touchScreensShowEveryWindowWhole_data();
+    void touchScreensShowEveryWindowWhole();
+    void startsAndPlaysWithoutTheNetwork();
+    void nextStartRunsANewBuildWhole();
 
 private:
     bool load(const QStringList &serverOptions = {});
+    bool serve(const QString &site, const QStringList &serverOptions = {});
+    void stopServing();
+    bool rollIsHeard();
+    QRectF shownPart();
+    QPointF onScreen(QPointF inPage);
     std::optional<PageWindow> window(const QString &title);
     QPointF cellCentre(int col, int row);
     QPointF clientPoint(QPointF inClient);
@@ -94,6 +109,8 @@ private:
 
     static constexpr QSize Viewport{1280, 900};
     QProcess m_server;
+    // The page's origin, kept when the server is started again.
+    int m_port = 0;
     std::unique_ptr<Browser> m_browser;
     // The page the test drives: Chromium's, but where a test says otherwise.
     BrowserPage *m_page = nullptr;
@@ -112,18 +129,55 @@ void TestWeb::cleanup()
 {
     m_page = nullptr;
     m_browser.reset();
+    stopServing();
+    m_port = 0;
+}
+
+bool TestWeb::serve(const QString &site, const QStringList &serverOptions)
+{
+    const QStringList port = m_port ? QStringList{"--port", QString::number(m_port)} : QStringList{};
+    m_server.start("python3", QStringList{SERVE_SCRIPT, site} + port + serverOptions);
+    if (!m_server.waitForReadyRead(10000))
+        return false;
+    m_port = m_server.readLine().trimmed().toInt();
+    return m_port != 0;
+}
+
+void TestWeb::stopServing()
+{
     m_server.kill();
     m_server.waitForFinished();
 }
 
 bool TestWeb::load(const QStringList &serverOptions)
 {
-    m_server.start("python3", QStringList{SERVE_SCRIPT, qEnvironmentVariable("MIRBEL_WEB_SITE")} + serverOptions);
-    if (!m_server.waitForReadyRead(10000))
+    if (!serve(qEnvironmentVariable("MIRBEL_WEB_SITE"), serverOptions))
         return false;
-    const int port = m_server.readLine().trimmed().toInt();
-    m_page->open(QString("http://127.0.0.1:%1/").arg(port));
+    m_page->open(QString("http://127.0.0.1:%1/").arg(m_port));
     return true;
+}
+
+// A roll of 3k4 by a click, once the program runs.
+bool TestWeb::rollIsHeard()
+{
+    if (!m_page->waitFor("document.querySelector('#texts') !== null", 30000))
+        return false;
+    m_page->click(cellCentre(3, 4));
+    return m_page->waitFor(QString("(%1) !== ''").arg(AnnouncedScript), 5000);
+}
+
+// What of the page the screen shows, in the page's coordinates.
+QRectF TestWeb::shownPart()
+{
+    return Rect(m_browser->evaluate("[visualViewport.offsetLeft, visualViewport.offsetTop, "
+                                    "visualViewport.width, visualViewport.height]"));
+}
+
+// Where a point of the page is in what the screen shows, as input events
+// and screenshots take it: in the page's pixels from the shown part's corner.
+QPointF TestWeb::onScreen(QPointF inPage)
+{
+    return inPage - shownPart().topLeft();
 }
 
 std::optional<PageWindow> TestWeb::window(const QString &title)
@@ -680,6 +734,132 @@ void TestWeb::failedLoadSaysWhy()
     const QString text = m_browser->evaluate("document.querySelector('#text').textContent").toString();
     QVERIFY2(text.contains(said), qPrintable(text));
     QVERIFY(!m_browser->evaluate("document.querySelector('#again').hidden").toBool());
+}
+
+void TestWeb::touchScreensShowEveryWindowWhole_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("pixelRatio");
+    const QList<std::pair<QSize, double>> screens{
+        {{360, 640}, 3}, {{390, 844}, 3}, {{820, 1180}, 2}, {{768, 1024}, 2}, {{800, 1280}, 2}};
+    for (const auto &[size, ratio] : screens)
+        for (const QSize shown : {size, size.transposed()})
+            QTest::addRow("%dx%d", shown.width(), shown.height()) << shown << ratio;
+}
+
+// On phones and tablets, upright and on their side: each window lies whole
+// and centred in what the screen shows, and a finger plays: it rolls, opens
+// the help from the menu, scrolls the help's text and closes it.
+void TestWeb::touchScreensShowEveryWindowWhole()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, pixelRatio);
+    m_browser->emulateTouchScreen(screen, pixelRatio);
+    QVERIFY(load());
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    const auto wholeAndCentred = [this](const QString &title) {
+        const QRectF frame = window(title)->frame;
+        const QRectF shown = shownPart();
+        return shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(frame)
+            && qAbs(frame.center().x() - shown.center().x()) <= 1 && qAbs(frame.center().y() - shown.center().y()) <= 1;
+    };
+    const auto where = [this](const QString &title) {
+        return QString("%1 at %2 of %3").arg(title, QDebug::toString(window(title)->frame), QDebug::toString(shownPart()));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(wholeAndCentred("Mirbel"), qPrintable(where("Mirbel")), 10000);
+
+    QVERIFY(m_browser->waitFor("document.querySelector('#texts') !== null", 30000));
+    m_browser->tap(onScreen(cellCentre(3, 4)));
+    QVERIFY2(m_browser->waitFor(QString("(%1) !== ''").arg(AnnouncedScript), 5000), "a tap rolled nothing");
+
+    // The help menu is the menu bar's second, its help item its first.
+    const QRectF client = window("Mirbel")->client;
+    m_browser->tap(onScreen(client.topLeft() + QPointF(70, (client.height() - 454) / 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(window("").has_value(), 5000);
+    m_browser->tap(onScreen(window("")->frame.topLeft() + QPointF(30, 12)));
+    QTRY_VERIFY_WITH_TIMEOUT(window("Nápověda").has_value(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(wholeAndCentred("Nápověda"), qPrintable(where("Nápověda")), 10000);
+
+    // The text's pixels, away from its caret and scroll bar, before and after
+    // a finger draws it up.
+    const QRectF text = window("Nápověda")->client.adjusted(20, 20, -40, -20);
+    const QImage page = m_browser->screenshot();
+    const double toPixels = page.width() / shownPart().width();
+    const QRect textPixels = QRectF(onScreen(text.topLeft()) * toPixels, text.size() * toPixels).toAlignedRect();
+    const QImage before = page.copy(textPixels);
+    m_browser->swipe(onScreen(text.center() + QPointF(0, 60)), onScreen(text.center() - QPointF(0, 60)));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_browser->screenshot().copy(textPixels) != before, "the finger did not scroll the text", 5000);
+
+    const QRectF close = Rect(m_browser->evaluate(
+        "[...document.querySelector('#qt-shadow-container').shadowRoot.querySelectorAll('.qt-window')]"
+        ".filter(w => w.querySelector('.window-name')?.textContent === 'Nápověda')"
+        ".map(w => { const r = w.querySelector('.title-bar .image-button:last-of-type').getBoundingClientRect();"
+        "            return [r.x, r.y, r.width, r.height]; })[0]"));
+    m_browser->tap(onScreen(close.center()));
+    QTRY_VERIFY2_WITH_TIMEOUT(!window("Nápověda").has_value(), "a tap on the close button left the help open", 5000);
+    QVERIFY2(m_browser->pageErrors().isEmpty(), qPrintable(m_browser->pageErrors().join("; ")));
+}
+
+// One visit keeps the site: with the server gone, the page starts again and
+// rolls, and it can be installed as an app.
+void TestWeb::startsAndPlaysWithoutTheNetwork()
+{
+    QVERIFY(load());
+    QVERIFY(m_browser->waitFor(KeptForOfflineScript, 60000));
+    stopServing();
+    m_browser->open(QString("http://127.0.0.1:%1/").arg(m_port));
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QVERIFY(rollIsHeard());
+    QVERIFY2(m_browser->pageErrors().isEmpty(), qPrintable(m_browser->pageErrors().join("; ")));
+    QCOMPARE(m_browser->installabilityErrors(), QStringList());
+}
+
+// A build served after a start is fetched whole while the kept one runs,
+// which it leaves alone; once Mirbel is closed, the next start runs the new
+// build, and only its files are kept.
+void TestWeb::nextStartRunsANewBuildWhole()
+{
+    QTemporaryDir second;
+    const QDir first(qEnvironmentVariable("MIRBEL_WEB_SITE"));
+    for (const QString &name : first.entryList(QDir::Files))
+        QVERIFY(QFile::copy(first.filePath(name), second.filePath(name)));
+    QFile index(second.filePath("index.html"));
+    QVERIFY(index.open(QIODevice::ReadWrite));
+    const QByteArray marked = index.readAll().replace("<title>", "<meta name=\"build\" content=\"second\"><title>");
+    index.resize(0);
+    index.write(marked);
+    index.close();
+    QProcess finish;
+    finish.start("python3", {FINISH_SITE, second.path()});
+    QVERIFY(finish.waitForFinished(120000) && finish.exitCode() == 0);
+    const QString secondBuild = QString::fromUtf8(finish.readAllStandardOutput()).section(' ', 2, 2).remove(',');
+    const QString build = "(document.querySelector('meta[name=build]')?.content ?? 'first')";
+    const QString url = QString("http://127.0.0.1:%1/");
+
+    QVERIFY(load());
+    QVERIFY(m_browser->waitFor(KeptForOfflineScript, 60000));
+    stopServing();
+    QVERIFY(serve(second.path()));
+    m_browser->open(url.arg(m_port));
+    QVERIFY(m_browser->waitFor("navigator.serviceWorker.getRegistration().then(r => !!r?.waiting)", 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QVERIFY(rollIsHeard());
+    QCOMPARE(m_browser->evaluate(build).toString(), QString("first"));
+    QCOMPARE(m_browser->evaluate("navigator.serviceWorker.getRegistration().then(r => !!r?.waiting)"), true);
+
+    // Mirbel closed: the browser lets the new build take over once it holds
+    // the old one's worker idle, which a later start shows.
+    const QDeadlineTimer deadline(90000);
+    do {
+        m_browser->open("about:blank");
+        QTest::qWait(1000);
+        m_browser->open(url.arg(m_port));
+    } while (!m_browser->waitFor(build + " === 'second'", 2000) && !deadline.hasExpired());
+    QCOMPARE(m_browser->evaluate(build).toString(), QString("second"));
+    QTRY_VERIFY_WITH_TIMEOUT(window("Mirbel").has_value(), 30000);
+    QVERIFY(rollIsHeard());
+    QCOMPARE(m_browser->evaluate("caches.keys().then(names => names.join(' '))").toString(), "mirbel-" + secondBuild);
+    QVERIFY2(m_browser->pageErrors().isEmpty(), qPrintable(m_browser->pageErrors().join("; ")));
 }
 
 QTEST_GUILESS_MAIN(TestWeb)

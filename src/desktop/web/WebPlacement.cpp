@@ -2,6 +2,7 @@
 
 #include "DesktopGeometry.h"
 #include "WebDom.h"
+#include "WebViewportFit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,6 +33,7 @@ void WebPlacement::centre(QWidget &window)
 
 void WebPlacement::placeCentred()
 {
+    WebViewportFit::Fit(m_window.windowHandle()->frameMargins());
     PlaceCentred(m_window, m_window.windowHandle()->frameMargins());
     m_centredAt = m_window.pos();
 }
@@ -40,6 +42,7 @@ void WebPlacement::pageResized()
 {
     if (!m_window.isVisible())
         return;
+    WebViewportFit::Fit(m_window.windowHandle()->frameMargins());
     if (m_window.pos() == m_centredAt) {
         placeCentred();
         return;
