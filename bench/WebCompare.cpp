@@ -128,6 +128,14 @@ int main(int argc, char *argv[])
         return 1;
     };
 
+    // Once each first, as a player's browser has the files in its cache.
+    // Timed before the network is watched, which slows every load.
+    FirstFrame(browser, mirbelUrl);
+    FirstFrame(browser, referenceUrl);
+    Comparison cached;
+    if (!Compare(browser, runs, mirbelUrl, referenceUrl, [](int) {}, cached))
+        return failed();
+
     Comparison slowLink;
     browser.throttleNetwork(10e6, 40);
     browser.useCache(false);
@@ -137,15 +145,8 @@ int main(int argc, char *argv[])
     browser.takeNetworkAway(false);
     browser.useCache(true);
 
-    // Once each first, as a player's browser has the files in its cache, and
-    // Mirbel's service worker has them.
-    FirstFrame(browser, mirbelUrl);
-    FirstFrame(browser, referenceUrl);
-    Comparison cached;
-    if (!Compare(browser, runs, mirbelUrl, referenceUrl, [](int) {}, cached))
-        return failed();
-    // Mirbel's service worker is asked for once it runs; the cached starts
-    // leave it out, so that they are the browser's cache alone.
+    // Mirbel's service worker keeps the site once Mirbel runs; the cached
+    // starts leave it out, so that they are the browser's cache alone.
     browser.useServiceWorker(true);
     FirstFrame(browser, mirbelUrl);
     browser.waitFor("navigator.serviceWorker.controller !== null", 30000);

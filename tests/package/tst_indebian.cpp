@@ -50,6 +50,8 @@ private slots:
     void cleanup();
     void refusedBeforeAnythingIsMade_data();
     void refusedBeforeAnythingIsMade();
+    void debianRootRefusesMisplacedOptions_data();
+    void debianRootRefusesMisplacedOptions();
     void killedWhileMakingTheRoot();
     void killedWhileAptRuns();
     void debianRootKilledWhileMade();
@@ -228,6 +230,10 @@ void TestInDebian::refusedBeforeAnythingIsMade_data()
         << QStringList{"--output", "build/LINK/made", "RELEASE", "true"} << "--output names a folder outside the tree";
     QTest::newRow("--output without a value") << QStringList{"--output"} << "usage: scripts/in-debian";
     QTest::newRow("an unknown option") << QStringList{"--bogus", "RELEASE", "true"} << "usage: scripts/in-debian";
+    QTest::newRow("--output given an option") << QStringList{"--output", "--trust-expired", "RELEASE", "true"}
+                                              << "usage: scripts/in-debian";
+    QTest::newRow("an option after the release") << QStringList{"RELEASE", "--stale", "true"}
+                                                 << "usage: scripts/in-debian";
     QTest::newRow("no command") << QStringList{"RELEASE"} << "usage: scripts/in-debian";
     QTest::newRow("a suite the archive does not have") << QStringList{"nosuchrelease", "true"}
                                                        << "has no suite \"nosuchrelease\"";
@@ -252,6 +258,25 @@ void TestInDebian::refusedBeforeAnythingIsMade()
     QCOMPARE(cacheListing(), cacheBefore);
     QVERIFY(!QFileInfo::exists(outside));
     QVERIFY(!QFileInfo::exists(m_work.filePath("made")));
+    QVERIFY2(!QFileInfo::exists(SOURCE_DIR "/--trust-expired"), "an option was made a folder of the tree");
+}
+
+void TestInDebian::debianRootRefusesMisplacedOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("an option after the release") << QStringList{"RELEASE", "--trust-expired"};
+    QTest::newRow("an option it does not have") << QStringList{"--stale"};
+    QTest::newRow("an option twice") << QStringList{"--trust-expired", "--trust-expired"};
+    QTest::newRow("two releases") << QStringList{"RELEASE", "RELEASE"};
+}
+
+void TestInDebian::debianRootRefusesMisplacedOptions()
+{
+    QFETCH(QStringList, arguments);
+    arguments.replaceInStrings("RELEASE", m_release);
+    const ToolResult refused = RunTool(SOURCE_DIR "/scripts/debian-root", arguments);
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.output.startsWith("usage: scripts/debian-root"), qPrintable(refused.output));
 }
 
 // Killed with its whole process group, as CI ends a job: nothing stays
