@@ -245,29 +245,35 @@ void Browser::resizeViewport(QSize size)
 
 void Browser::throttleNetwork(double bitsPerSecond, int latencyMs)
 {
-    call("Network.enable");
-    call("Network.emulateNetworkConditions", {{"offline", false}, {"latency", latencyMs},
-                                              {"downloadThroughput", bitsPerSecond / 8},
-                                              {"uploadThroughput", bitsPerSecond / 8}});
+    network("Network.emulateNetworkConditions", {{"offline", false}, {"latency", latencyMs},
+                                                 {"downloadThroughput", bitsPerSecond / 8},
+                                                 {"uploadThroughput", bitsPerSecond / 8}});
 }
 
 void Browser::takeNetworkAway(bool offline)
 {
-    call("Network.enable");
-    call("Network.emulateNetworkConditions",
-         {{"offline", offline}, {"latency", 0}, {"downloadThroughput", -1}, {"uploadThroughput", -1}});
+    network("Network.emulateNetworkConditions",
+            {{"offline", offline}, {"latency", 0}, {"downloadThroughput", -1}, {"uploadThroughput", -1}});
 }
 
 void Browser::useCache(bool use)
 {
-    call("Network.enable");
-    call("Network.setCacheDisabled", {{"cacheDisabled", !use}});
+    network("Network.setCacheDisabled", {{"cacheDisabled", !use}});
 }
 
 void Browser::useServiceWorker(bool use)
 {
-    call("Network.enable");
-    call("Network.setBypassServiceWorker", {{"bypass", !use}});
+    network("Network.setBypassServiceWorker", {{"bypass", !use}});
+}
+
+// The network's commands take effect once the browser watches it, which
+// slows every load from then on.
+void Browser::network(const QString &method, const QJsonObject &params)
+{
+    if (!m_networkWatched)
+        call("Network.enable");
+    m_networkWatched = true;
+    call(method, params);
 }
 
 void Browser::emulateTouchScreen(QSize size, double pixelRatio)

@@ -58,6 +58,7 @@ public:
 
 private:
     QJsonObject call(const QString &method, const QJsonObject &params = {});
+    void network(const QString &method, const QJsonObject &params);
     bool readMessage(QJsonObject &message, int timeoutMs);
     void noteEvent(const QJsonObject &event);
 
@@ -69,4 +70,5 @@ private:
     QString m_session;
     QString m_failure;
     QStringList m_pageErrors;
+    bool m_networkWatched = false;
 };

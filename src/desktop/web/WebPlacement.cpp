@@ -28,12 +28,12 @@ void WebPlacement::centre(QWidget &window)
     if (!placement)
         placement = new WebPlacement(window);
     holdShownWindows();
+    WebViewportFit::Fit(window.windowHandle()->frameMargins());
     placement->placeCentred();
 }
 
 void WebPlacement::placeCentred()
 {
-    WebViewportFit::Fit(m_window.windowHandle()->frameMargins());
     PlaceCentred(m_window, m_window.windowHandle()->frameMargins());
     m_centredAt = m_window.pos();
 }
